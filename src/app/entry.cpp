@@ -1,0 +1,184 @@
+#include "app/entry.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/error_report.h"
+#include "app/fp_mode.h"
+#include "app/paths.h"
+#include "app/project_file.h"
+#include "textio/text_file.h"
+#include "textio/text_out.h"
+
+namespace zak {
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: zakaran [--threads N] [PROJECT_FILE]\n"
+    "\n"
+    "Runs the job that PROJECT_FILE describes (default: project.txt in the\n"
+    "current directory). pref.txt and zak_array.txt are read from the current\n"
+    "directory.\n"
+    "\n"
+    "Options:\n"
+    "  --threads N   worker threads for the table fill and the search\n"
+    "                (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n";
+
+void banner(Console& c) {
+  const std::string stars = "  " + std::string(73, '*');
+  const std::string empty = "  *" + std::string(71, ' ') + "*";
+  auto boxed = [](const std::string& text) {
+    std::string s = "  *   " + text;
+    s.resize(74, ' ');
+    return s + "*";
+  };
+  c.plain("");
+  c.plain(stars);
+  c.plain(empty);
+  c.plain(boxed("Zakaran"));
+  c.plain(empty);
+  c.plain("  *   Main Processor, Version 7.0                                         *");
+  c.plain(empty);
+  c.plain(empty);
+  c.plain(stars);
+  c.plain("");
+}
+
+int default_threads() {
+  if (const char* env = std::getenv("OMP_NUM_THREADS")) {
+    const int n = std::atoi(env);
+    if (n > 0) return n;
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 ? static_cast<int>(hw) : 1;
+}
+
+void wait_for_enter() {
+  if (!::isatty(STDIN_FILENO)) return;  // batch runs must never hang here
+  std::string line;
+  std::getline(std::cin, line);
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  set_flush_to_zero();
+  Console console(out);
+
+  // Options that users expect; they come before the project file.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int threads = default_threads();
+  std::size_t first = 0;
+  while (first < args.size()) {
+    const std::string& a = args[first];
+    if (a == "--help" || a == "-h") {
+      out << usage;
+      return 0;
+    }
+    if (a == "--version") {
+      out << "zakaran 7.0\n";
+      return 0;
+    }
+    std::string value;
+    if (a == "--threads" && first + 1 < args.size()) {
+      value = args[first + 1];
+      first += 2;
+    } else if (a.rfind("--threads=", 0) == 0) {
+      value = a.substr(10);
+      first += 1;
+    } else {
+      break;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || n < 1 || n > 4096) {
+      err << "zakaran: --threads needs a whole number from 1 to 4096, not '" << value << "'\n";
+      return 1;
+    }
+    threads = static_cast<int>(n);
+  }
+
+  Job job(console);
+  job.threads = threads;
+  JobSettings& s = job.settings;
+
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260) {
+    console.plain("*** Could'nt get home directory ***");
+    console.plain("***     Execution terminated    ***");
+    console.flush();
+    return 1;
+  }
+  s.home_directory = cwd;
+  s.home_directory.resize(path_width, ' ');
+
+  banner(console);
+
+  std::size_t command_line = 0;
+  for (int i = 0; i < argc; ++i) command_line += std::string(argv[i]).size() + (i > 0 ? 1 : 0);
+  if (command_line > 1000) {
+    console.plain("*** Error ***   invalid arguments" + int_item(-1, 12));
+    console.flush();
+    return 1;
+  }
+
+  std::string project = "project.txt";
+  if (first < args.size()) {
+    project = args[first].substr(0, path_width);
+    if (!file_exists(std::string(trim_right(project)))) {
+      console.plain("*** Error ***   project file not found");
+      console.flush();
+      return 1;
+    }
+  }
+
+  std::string why;
+  switch (read_project_file(project, s, &why)) {
+    case ProjectRead::ok: break;
+    case ProjectRead::refused: console.flush(); return 1;
+    case ProjectRead::cannot_open:
+      console.flush();
+      err << "zakaran: cannot open project file " << trim_right(project) << ": " << why << "\n";
+      return 1;
+  }
+
+  console.plain("  DataFile = " + path_file_name(s.DataFile));
+  console.plain("  SaveFile = " + path_file_name(s.SaveFile));
+  console.plain("  k        = " + int_item(s.k, 5));
+  if (s.Nrandom >= 1) {
+    console.plain("  Nrandom  = " + int_item(s.Nrandom, 12));
+    if (s.clock_seed) console.plain("  Initialize random number generator with date and time.");
+  }
+  console.plain("");
+
+  try {
+    ZAK_main(job);
+  } catch (const FatalError& e) {
+    job.fault_data.clear();
+    job.tables.release();
+    print_fatal_report(console, e);
+    wait_for_enter();
+    return 1;
+  } catch (const InputError& e) {
+    console.flush();
+    err << "zakaran: " << e.message << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    console.flush();
+    err << "zakaran: out of memory\n";
+    return 1;
+  }
+  console.flush();
+  return 0;
+}
+
+}  // namespace zak

@@ -1,0 +1,80 @@
+#include "grid/neighbour_file.h"
+
+#include <limits>
+#include <new>
+
+#include "app/error_report.h"
+#include "app/memory.h"
+#include "grid/fitness_tables.h"
+#include "textio/free_format.h"
+#include "textio/text_file.h"
+#include "textio/text_out.h"
+
+namespace zak {
+
+namespace {
+std::int64_t read_value(FreeFormatReader& in, const std::string& file, NeighbourLists& nbs) {
+  std::int64_t v = 0;
+  switch (in.read_integer(std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max(), v)) {
+    case ReadStatus::ok: break;
+    case ReadStatus::bad_value:
+      throw InputError{file + ": value at line " + std::to_string(in.next_line()) + " is not an integer"};
+    case ReadStatus::end_of_file: throw InputError{file + ": the file ends too early"};
+  }
+  ++nbs.line_counter;
+  return v;
+}
+
+void memory_error(Job& job, const NeighbourLists& nbs, int which) {
+  job.console.plain("Execution terminated in GP_read_NBS_file [" + std::to_string(which) + "]");
+  job.console.plain("Memory error---#" + int_item(nbs.line_counter, 12));
+}
+}  // namespace
+
+void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines,
+                       const std::string& file, bool& failed) {
+  failed = true;
+  FreeFormatReader in(std::move(lines));
+  const std::int64_t n = read_value(in, file, nbs);
+  job.n_grid = static_cast<std::int32_t>(n);
+  const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (!memory_fits(count * sizeof(std::vector<std::int32_t>))) {
+    memory_error(job, nbs, 2);
+    return;
+  }
+  nbs.lists.assign(count, {});
+  for (std::size_t i = 1; i <= count; ++i) {
+    const auto m = static_cast<std::int16_t>(static_cast<std::uint16_t>(read_value(in, file, nbs) & 0xFFFF));
+    auto& list = nbs.lists[i - 1];
+    list.push_back(static_cast<std::int32_t>(read_value(in, file, nbs)));
+    for (int j = 1; j < m; ++j) {
+      try {
+        list.push_back(static_cast<std::int32_t>(read_value(in, file, nbs)));
+      } catch (const std::bad_alloc&) {
+        memory_error(job, nbs, 3);
+        return;
+      }
+    }
+    if (i % 3000 == 0) {
+      const float p = static_cast<float>(i) * 100.0f / static_cast<float>(job.n_grid);
+      job.console.progress("   Generating computational grid points   " + int_item(round_half_away(p), 3) +
+                           "% completed");
+    }
+  }
+  job.console.end_progress();
+  failed = false;
+}
+
+void GP_read_NBS_file(Job& job, NeighbourLists& nbs, bool& failed) {
+  const std::string path(trim_right(job.settings.neighbour_file_path));
+  auto lines = read_text_lines(path, nullptr);
+  if (!lines) {
+    job.console.plain("Execution terminated in GP_read_NBS_file [1]");
+    failed = true;
+    return;
+  }
+  GP_read_NBS_lines(job, nbs, std::move(*lines), path, failed);
+}
+
+}  // namespace zak

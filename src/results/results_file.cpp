@@ -1,0 +1,98 @@
+#include "results/results_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/error_report.h"
+#include "app/paths.h"
+#include "textio/text_out.h"
+
+namespace zak {
+
+std::string format_stamp(const Stamp& s) {
+  return s.date.substr(0, 4) + "/" + s.date.substr(4, 2) + "/" + s.date.substr(6, 2) + " " +
+         s.time.substr(0, 2) + ":" + s.time.substr(2, 2) + ":" + s.time.substr(4, 6);
+}
+
+std::string format_results(const Job& job, const Stamp& start, const Stamp& end) {
+  std::string out;
+  auto line = [&](const std::string& l) { out += l; out += '\n'; };
+  const JobSettings& s = job.settings;
+  line(plain_line(int_item(job.n_data, 7)));
+  for (const FaultDatum& d : job.fault_data)
+    line(fixed1_item(d.dip_direction, 5) + fixed1_item(d.dip, 5) + fixed1_item(d.slip_trend, 6) +
+         fixed1_item(d.slip_plunge, 5) + " " + std::string(1, d.sense));
+  line(plain_line(int_item(job.n_grid, 12)));
+  std::int64_t with_hits = 0;
+  for (const GridPoint& g : job.grid_points) with_hits += g.hit_count != 0;
+  line(plain_line(int_item(with_hits, 12)));
+  line(path_file_name(s.grid_file_path));
+  for (std::size_t g = 0; g < job.grid_points.size(); ++g)
+    if (job.grid_points[g].hit_count != 0)
+      line(int_item(static_cast<std::int64_t>(g) + 1, 9) + int_item(job.grid_points[g].hit_count, 9));
+  line("Data = " + std::string(trim_right(s.DataFile)));
+  line(" k = " + int_item(s.k, 2));
+  line(" Nrandom = " + int_item(s.Nrandom, 12));
+  line(plain_line(s.clock_seed ? "Random_Seed()" : "Random_Seed(1)"));
+  line("Function = " + std::string(trim_right(job.weight_label)));
+  line("QX main ver. 7.0");
+  line("misft_threshold     = " + int_item(s.misft_threshold, 12));
+  line("Job Start = " + format_stamp(start));
+  line("Job Eend = " + format_stamp(end));
+  return out;
+}
+
+namespace {
+bool write_all(int fd, const std::string& text) {
+  std::size_t off = 0;
+  while (off < text.size()) {
+    ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
+  job.current_routine = "ZAK_save_results";
+  const std::string path(trim_right(job.settings.SaveFile));
+  struct stat st{};
+  const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
+  if (path.empty() || (exists && S_ISDIR(st.st_mode))) report_fatal_error(job, "File I/O error");
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) report_fatal_error(job, "File I/O error");
+  // Keep the permissions of the file replaced; a new one gets the usual ones.
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  const std::string text = format_results(job, job_start, job_end);
+  const bool ok = write_all(fd, text) && ::fsync(fd) == 0;
+  const int saved = errno;
+  if (::close(fd) != 0 || !ok) {
+    ::unlink(tmp.c_str());
+    throw InputError{"cannot write the results file " + path + ": " +
+                     std::strerror(ok ? errno : saved)};
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    report_fatal_error(job, "File I/O error");
+  }
+}
+
+}  // namespace zak

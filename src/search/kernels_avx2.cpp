@@ -1,0 +1,3 @@
+#define KERNEL_NS kernels_avx2
+#define KERNEL_NAME "avx2"
+#include "search/kernels_impl.h"

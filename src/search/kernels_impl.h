@@ -1,0 +1,91 @@
+// One source for the kernels of every instruction set: included by each
+// kernels_*.cpp with KERNEL_NS defined, compiled with that set's flags.
+#include <algorithm>
+#include <cstring>
+
+#include "search/kernels.h"
+
+namespace zak::KERNEL_NS {
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef std::int16_t v32s __attribute__((vector_size(64)));
+
+static inline v32s load(const std::int16_t* p) {
+  v32s v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline v32s vmax(v32s a, v32s b) { return a > b ? a : b; }
+
+void add_rows(std::int16_t* dst, const std::int16_t* a,
+              const std::int16_t* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 32) {
+    const v32s s = load(a + i) + load(b + i);
+    std::memcpy(dst + i, &s, sizeof s);
+  }
+}
+
+bool and_rows_any(std::uint64_t* dst, const std::uint64_t* a,
+                  const std::uint64_t* b, std::size_t words) {
+  std::uint64_t acc = 0;
+  for (std::size_t i = 0; i < words; ++i) {
+    const std::uint64_t x = a[i] & b[i];
+    dst[i] = x;
+    acc |= x;
+  }
+  return acc != 0;
+}
+
+bool and_any(const std::uint64_t* __restrict a, const std::uint64_t* __restrict b, std::size_t words) {
+  std::uint64_t acc = 0;
+  for (std::size_t i = 0; i < words; ++i) acc |= a[i] & b[i];
+  return acc != 0;
+}
+
+// One pass keeps, per lane, the highest block maximum and the first block
+// that reached it; the first block holding the overall maximum is then the
+// lowest such block among the lanes that hold it, and only that block is
+// scanned again for the first index.
+std::size_t argmax_of_sum(const std::int16_t* __restrict p, const std::int16_t* __restrict f, std::size_t n) {
+  constexpr std::size_t chunk_blocks = 32768;  // block numbers fit the 16-bit lanes
+  std::int32_t best_value = -32769;
+  std::size_t best_index = 0;
+  for (std::size_t c0 = 0; c0 < n; c0 += chunk_blocks * kernel_block) {
+    const std::size_t cn = std::min(n - c0, chunk_blocks * kernel_block);
+    const std::int16_t* pc = p + c0;
+    const std::int16_t* fc = f + c0;
+    v32s run = v32s{} + static_cast<std::int16_t>(-32768);
+    v32s blk = v32s{};
+    for (std::size_t b = 0; b < cn / kernel_block; ++b) {
+      const std::int16_t* pp = pc + b * kernel_block;
+      const std::int16_t* ff = fc + b * kernel_block;
+      v32s m0 = vmax(load(pp) + load(ff), load(pp + 32) + load(ff + 32));
+      v32s m1 = vmax(load(pp + 64) + load(ff + 64), load(pp + 96) + load(ff + 96));
+      v32s m2 = vmax(load(pp + 128) + load(ff + 128), load(pp + 160) + load(ff + 160));
+      v32s m3 = vmax(load(pp + 192) + load(ff + 192), load(pp + 224) + load(ff + 224));
+      const v32s bm = vmax(vmax(m0, m1), vmax(m2, m3));
+      const v32s gt = bm > run;
+      run = gt ? bm : run;
+      blk = gt ? v32s{} + static_cast<std::int16_t>(b) : blk;
+    }
+    std::int32_t cmax = -32768;
+    for (int l = 0; l < 32; ++l) cmax = run[l] > cmax ? run[l] : cmax;
+    if (cmax <= best_value) continue;  // an earlier chunk holds it first
+    std::int32_t first_block = 32767;
+    for (int l = 0; l < 32; ++l)
+      if (run[l] == cmax && blk[l] < first_block) first_block = blk[l];
+    const std::size_t base = static_cast<std::size_t>(first_block) * kernel_block;
+    for (std::size_t i = 0; i < kernel_block; ++i)
+      if (pc[base + i] + fc[base + i] == cmax) {
+        best_index = c0 + base + i;
+        break;
+      }
+    best_value = cmax;
+  }
+  return best_index;
+}
+
+extern const KernelSet set;
+const KernelSet set = {KERNEL_NAME, add_rows, and_rows_any, and_any, argmax_of_sum};
+
+}  // namespace zak::KERNEL_NS

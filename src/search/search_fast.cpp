@@ -1,0 +1,262 @@
+// The searches on the padded 16-bit rows and match bits, over all threads.
+// Per-thread hit counts are added at the end; integer sums do not depend on
+// the order, so the result is the same for every thread count.
+#include <omp.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "search/kernels.h"
+#include "search/progress.h"
+#include "search/search_tables.h"
+#include "search/searches.h"
+
+namespace zak {
+
+namespace {
+
+// Binomial coefficients C(m, r), r = 0..3, as the pruning jumps need them.
+class Combinations {
+ public:
+  explicit Combinations(int n) : c_(static_cast<std::size_t>(n > 0 ? n : 0) + 1) {
+    for (int m = 0; m <= n; ++m)
+      for (int r = 0; r < 4; ++r)
+        c_[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)] =
+            count_combinations(static_cast<std::int16_t>(m), static_cast<std::int8_t>(r));
+  }
+  std::int64_t operator()(int m, int r) const { return c_[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)]; }
+
+ private:
+  std::vector<std::array<std::int64_t, 4>> c_;
+};
+
+inline bool conjugate(int a, int b) { return (a & 1) && b == a + 1; }
+
+// Writes a progress record at most a few times a second, from any thread.
+class ProgressTicker {
+ public:
+  explicit ProgressTicker(ProgressDisplay& d) : display_(d) {}
+  void maybe(std::int64_t count, std::int32_t total) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    std::int64_t last = last_ms_.load(std::memory_order_relaxed);
+    if (ms - last < 250) return;
+    if (!last_ms_.compare_exchange_strong(last, ms)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count > shown_) {  // counts only grow
+      shown_ = count;
+      display_.record(static_cast<std::int32_t>(count), total);
+    }
+  }
+
+ private:
+  ProgressDisplay& display_;
+  std::atomic<std::int64_t> last_ms_{0};
+  std::mutex mutex_;
+  std::int64_t shown_ = 0;
+};
+
+template <int K, bool Focal>
+class ExhaustiveWorker {
+ public:
+  ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c)
+      : t_(t), ks_(ks), n_(n), C_(c), hits(t.n_grid, 0) {
+    for (auto& p : ps_) p.allocate(t.stride);
+    for (auto& m : pm_) m.allocate(t.words);
+  }
+
+  // The subtree of subsets that begin with (i1, i2). `counter` accounts for
+  // every subset; `scored` is called with it after each scored subset.
+  template <class Scored>
+  void run(int i1, int i2, std::int64_t& counter, Scored&& scored) {
+    if (Focal && conjugate(i1, i2)) {
+      counter += C_(n_ - i2, K - 2);
+      return;
+    }
+    ks_.add_rows(ps_[0].data(), t_.F(i1), t_.F(i2), t_.stride);  // level 2
+    ks_.and_rows_any(pm_[0].data(), t_.M(i1), t_.M(i2), t_.words);
+    for (int i3 = i2 + 1; i3 <= n_ - (K - 3); ++i3) {
+      if ((Focal && conjugate(i2, i3)) ||
+          !ks_.and_rows_any(pm_[1].data(), pm_[0].data(), t_.M(i3), t_.words)) {
+        counter += C_(n_ - i3, K - 3);
+        continue;
+      }
+      bool ps3_ready = false;
+      auto ps3 = [&]() -> const std::int16_t* {
+        if (!ps3_ready) ks_.add_rows(ps_[1].data(), ps_[0].data(), t_.F(i3), t_.stride);
+        ps3_ready = true;
+        return ps_[1].data();
+      };
+      if constexpr (K == 4) {
+        last_level(i3, pm_[1].data(), ps3, counter, scored);
+      } else {
+        for (int i4 = i3 + 1; i4 <= n_ - 1; ++i4) {
+          if ((Focal && conjugate(i3, i4)) ||
+              !ks_.and_rows_any(pm_[2].data(), pm_[1].data(), t_.M(i4), t_.words)) {
+            counter += C_(n_ - i4, 1);
+            continue;
+          }
+          bool ps4_ready = false;
+          auto ps4 = [&]() -> const std::int16_t* {
+            if (!ps4_ready) ks_.add_rows(ps_[2].data(), ps3(), t_.F(i4), t_.stride);
+            ps4_ready = true;
+            return ps_[2].data();
+          };
+          last_level(i4, pm_[2].data(), ps4, counter, scored);
+        }
+      }
+    }
+  }
+
+  std::vector<std::int32_t> hits;
+
+ private:
+  template <class Partial, class Scored>
+  void last_level(int prev, const std::uint64_t* pm, Partial&& partial, std::int64_t& counter, Scored&& scored) {
+    for (int il = prev + 1; il <= n_; ++il) {
+      ++counter;
+      if (Focal && conjugate(prev, il)) continue;
+      const std::uint64_t* m = t_.M(il);
+      // Without a grid point that matches every datum, no best point can count.
+      if (ks_.and_any(pm, m, t_.words)) {
+        const std::size_t best = ks_.argmax_of_sum(partial(), t_.F(il), t_.stride);
+        if (SearchTables::bit(pm, best) && SearchTables::bit(m, best)) ++hits[best];
+      }
+      scored(counter);
+    }
+  }
+
+  const SearchTables& t_;
+  const KernelSet& ks_;
+  const int n_;
+  const Combinations& C_;
+  std::array<AlignedArray<std::int16_t>, 3> ps_;   // levels 2, 3, 4
+  std::array<AlignedArray<std::uint64_t>, 3> pm_;  // levels 2, 3, 4
+};
+
+int thread_count(const Job& job) { return job.threads > 0 ? job.threads : 1; }
+
+void add_hits(Job& job, const std::vector<std::int32_t>& hits) {
+  for (std::size_t g = 0; g < hits.size(); ++g) job.grid_points[g].hit_count += hits[g];
+}
+
+template <int K, bool Focal>
+void exhaustive(Job& job) {
+  const SearchTables tables(job);
+  const KernelSet& ks = kernels();
+  const int n = job.n_data;
+  const Combinations comb(n);
+  reset_hit_counts(job);
+  const std::int64_t total64 = count_combinations(job.n_data, static_cast<std::int8_t>(K));
+  const std::int32_t total = static_cast<std::int32_t>(total64);
+  ProgressDisplay display(job.console);
+  display.header();
+  display.open();
+  const std::int64_t interval = Focal ? 1000 : 10000;
+
+  std::vector<std::array<std::int16_t, 2>> tasks;
+  for (int i1 = 1; i1 <= n - (K - 1); ++i1)
+    for (int i2 = i1 + 1; i2 <= n - (K - 2); ++i2)
+      tasks.push_back({static_cast<std::int16_t>(i1), static_cast<std::int16_t>(i2)});
+
+  const int threads = thread_count(job);
+  if (threads == 1) {
+    // One thread keeps the exact record points: after a scored subset whose
+    // count is a multiple of the interval.
+    ExhaustiveWorker<K, Focal> w(tables, ks, n, comb);
+    std::int64_t counter = 0;
+    auto scored = [&](std::int64_t c) {
+      if (c % interval == 0) display.record(static_cast<std::int32_t>(c), total);
+    };
+    for (const auto& t : tasks) w.run(t[0], t[1], counter, scored);
+    add_hits(job, w.hits);
+  } else {
+    ProgressTicker ticker(display);
+    std::atomic<std::int64_t> done{0};
+    std::mutex merge;
+#pragma omp parallel num_threads(threads)
+    {
+      ExhaustiveWorker<K, Focal> w(tables, ks, n, comb);
+      auto none = [](std::int64_t) {};
+#pragma omp for schedule(dynamic, 1) nowait
+      for (std::size_t i = 0; i < tasks.size(); ++i) {
+        std::int64_t c = 0;
+        w.run(tasks[i][0], tasks[i][1], c, none);
+        ticker.maybe(done.fetch_add(c) + c, total);
+      }
+      std::lock_guard<std::mutex> lock(merge);
+      add_hits(job, w.hits);
+    }
+  }
+  display.close();
+}
+
+}  // namespace
+
+void search_all_fast(Job& job, int k, bool focal) {
+  if (k == 4) {
+    focal ? exhaustive<4, true>(job) : exhaustive<4, false>(job);
+  } else if (k == 5) {
+    focal ? exhaustive<5, true>(job) : exhaustive<5, false>(job);
+  }
+}
+
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal) {
+  ProgressDisplay display(job.console);
+  display.header();
+  reset_hit_counts(job);
+  const SearchTables tables(job);
+  const KernelSet& ks = kernels();
+  display.open();
+  const int k = job.settings.k;
+  const std::int32_t nrandom = job.settings.Nrandom;
+  const int threads = thread_count(job);
+  const bool exact = threads == 1;
+  constexpr std::int64_t batch = 4096;
+  std::vector<std::int16_t> subsets(static_cast<std::size_t>(batch) * 5);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(job.n_data) + 1);
+  std::vector<std::vector<std::int32_t>> hits(static_cast<std::size_t>(threads),
+                                              std::vector<std::int32_t>(tables.n_grid, 0));
+  struct Scratch {
+    AlignedArray<std::int16_t> sum;
+    AlignedArray<std::uint64_t> match;
+  };
+  std::vector<Scratch> scratch(static_cast<std::size_t>(threads));
+  for (auto& s : scratch) {
+    s.sum.allocate(tables.stride);
+    s.match.allocate(tables.words);
+  }
+  ProgressTicker ticker(display);
+  for (std::int64_t start = 1; start <= nrandom; start += batch) {
+    const std::int64_t end = std::min<std::int64_t>(nrandom, start + batch - 1);
+    // The draws stay in order on one generator: they are part of the result.
+    for (std::int64_t i = start; i <= end; ++i) {
+      if (exact && i % 1000 == 0) display.record(static_cast<std::int32_t>(i), nrandom);
+      draw_subset(rng, job.n_data, k, focal, flags, &subsets[static_cast<std::size_t>((i - start) * 5)]);
+    }
+    if (tables.n_grid == 0) continue;  // nothing to score on an empty grid
+    const long count = static_cast<long>(end - start + 1);
+#pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
+    for (long s = 0; s < count; ++s) {
+      const int tid = omp_get_thread_num();
+      Scratch& sc = scratch[static_cast<std::size_t>(tid)];
+      const std::int16_t* e = &subsets[static_cast<std::size_t>(s) * 5];
+      bool any = ks.and_rows_any(sc.match.data(), tables.M(e[0]), tables.M(e[1]), tables.words);
+      for (int j = 2; j < k && any; ++j)
+        any = ks.and_rows_any(sc.match.data(), sc.match.data(), tables.M(e[j]), tables.words);
+      if (!any) continue;
+      ks.add_rows(sc.sum.data(), tables.F(e[0]), tables.F(e[1]), tables.stride);
+      for (int j = 2; j < k - 1; ++j) ks.add_rows(sc.sum.data(), sc.sum.data(), tables.F(e[j]), tables.stride);
+      const std::size_t best = ks.argmax_of_sum(sc.sum.data(), tables.F(e[k - 1]), tables.stride);
+      if (SearchTables::bit(sc.match.data(), best)) ++hits[static_cast<std::size_t>(tid)][best];
+    }
+    if (!exact) ticker.maybe(end, nrandom);
+  }
+  for (const auto& h : hits) add_hits(job, h);
+  display.close();
+}
+
+}  // namespace zak

@@ -1,0 +1,35 @@
+#include "textio/text_out.h"
+
+#include <cmath>
+
+namespace zak {
+
+namespace {
+std::string fit(const std::string& s, int width) {
+  if (static_cast<int>(s.size()) > width) return std::string(width, '*');
+  return std::string(width - s.size(), ' ') + s;
+}
+}  // namespace
+
+std::string int_item(std::int64_t v, int width) { return fit(std::to_string(v), width); }
+
+std::string fixed1_item(float v, int width) {
+  if (!std::isfinite(v)) return std::string(width, '*');
+  // v * 10 is exact in double, so the tie test below sees the exact value.
+  double x = std::fabs(static_cast<double>(v) * 10.0);
+  double whole = std::floor(x);
+  if (x - whole >= 0.5) whole += 1.0;
+  if (whole > 1e15) return std::string(width, '*');
+  long long q = static_cast<long long>(whole);
+  std::string s = std::to_string(q / 10) + "." + std::to_string(q % 10);
+  if (std::signbit(v)) s = "-" + s;
+  return fit(s, width);
+}
+
+std::string_view trim_right(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+}  // namespace zak
