@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -62,14 +64,38 @@ bool write_all(int fd, const std::string& text) {
 }
 }  // namespace
 
+namespace {
+[[noreturn]] void write_failed(const std::string& path, int err) {
+  throw InputError{"cannot write the results file " + path + ": " + std::strerror(err)};
+}
+}  // namespace
+
 void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
   job.current_routine = "ZAK_save_results";
-  const std::string path(trim_right(job.settings.SaveFile));
+  std::string path(trim_right(job.settings.SaveFile));
+  if (path.empty()) report_fatal_error(job, "File I/O error");
+  // A link is followed: the file it names is the one replaced.
+  char resolved[PATH_MAX];
+  struct stat lst{};
+  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
+    path = resolved;
   struct stat st{};
-  const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
-  if (path.empty() || (exists && S_ISDIR(st.st_mode))) report_fatal_error(job, "File I/O error");
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) report_fatal_error(job, "File I/O error");
+  const std::string text = format_results(job, job_start, job_end);
+
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or pipe cannot be replaced: it is written directly.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) report_fatal_error(job, "File I/O error");
+    const bool ok = write_all(fd, text);
+    const int saved = errno;
+    if (::close(fd) != 0 || !ok) write_failed(path, ok ? errno : saved);
+    return;
+  }
+
   std::string tmp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmp.data());
+  const int fd = ::mkstemp(tmp.data());
   if (fd < 0) report_fatal_error(job, "File I/O error");
   // Keep the permissions of the file replaced; a new one gets the usual ones.
   mode_t mode;
@@ -81,13 +107,12 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  const std::string text = format_results(job, job_start, job_end);
   const bool ok = write_all(fd, text) && ::fsync(fd) == 0;
   const int saved = errno;
   if (::close(fd) != 0 || !ok) {
+    const int e = ok ? errno : saved;
     ::unlink(tmp.c_str());
-    throw InputError{"cannot write the results file " + path + ": " +
-                     std::strerror(ok ? errno : saved)};
+    write_failed(path, e);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());

@@ -1,0 +1,27 @@
+# Debian packages the project needs; sourced by the other scripts.
+# ensure_packages PKG...: installs the missing ones when run as root,
+# otherwise names them and stops.
+ensure_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing Debian packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+      echo "Could not install: ${missing[*]}" >&2
+      return 1
+    }
+  else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# Packages to build and run the programs.
+BUILD_PACKAGES=(g++ cmake make python3)
+# Packages for the tests and the benchmark.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
