@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "app/error_report.h"
+#include "data/data_readers.h"
+#include "test_support.h"
+#include "textio/text_file.h"
+
+namespace zak {
+namespace {
+
+using test::JobFixture;
+
+// The message and number a reader stops with, or "" when it accepts the text.
+std::string fails_with(void (*reader)(Job&, std::vector<std::string>), const std::string& text) {
+  JobFixture f;
+  f.job.current_routine = reader == read_FDT_lines ? "read_FDT" : "read_FMD";
+  try {
+    reader(f.job, split_lines(text));
+  } catch (const FatalError& e) {
+    return e.routine + ": " + e.message + (e.line ? " " + std::to_string(*e.line) : "");
+  }
+  return "";
+}
+
+TEST(ReadFDT, StoresAnglesAndLettersAsRead) {
+  JobFixture f;
+  read_FDT_lines(f.job, split_lines("183.474\t53.50\t207.44\t54.05\td\n"
+                                    "98,47 , 85.1,+48.9,\"N\"\n\n"
+                                    " 1.715E+02 39.502 189.180\n36.97 dextral extra\n"
+                                    "90 30 90 30 'r'\r\n"));
+  ASSERT_EQ(f.job.n_data, 4);
+  const FaultDatum& d = f.job.fault_data[0];
+  EXPECT_EQ(d.dip_direction, 183.474f);
+  EXPECT_EQ(d.slip_plunge, 54.05f);
+  EXPECT_EQ(d.sense, 'd');
+  EXPECT_EQ(f.job.fault_data[1].sense, 'N');
+  EXPECT_EQ(f.job.fault_data[2].slip_plunge, 36.97f);  // a datum continued on the next line
+  EXPECT_EQ(f.job.fault_data[2].sense, 'd');
+  const FaultDatum& r = f.job.fault_data[3];
+  EXPECT_EQ(r.sense, 'r');
+  EXPECT_NEAR(r.slip.x, -0.866f, 1e-3f);
+  EXPECT_NEAR(r.slip.z, 0.5f, 1e-3f);
+}
+
+TEST(ReadFDT, Errors) {
+  struct C { const char* text; const char* result; };
+  const C cases[] = {
+      {"", ""},                                              // an empty file is no error
+      {"10 20 30 40 N\n\n  \t\n", ""},                       // blank lines at the end
+      {"10 20 30 40 N\n10 20 30 40 X\n", "read_FDT: Invalid data at line number 2"},
+      {"10 20 30 40\n50 60 70 80 N\n", "read_FDT: Invalid data at line number 1"},  // 50 is no letter
+      {"10 20 30 40 N\n\n\n10 20 word 40 N\n", "read_FDT: Invalid data at line number 2"},
+      {"10 20 30 nan N\n", "read_FDT: Invalid data at line number 1"},
+      {"10 20 Inf 40 N\n", "read_FDT: Invalid data at line number 1"},
+      {"10 20 30 40 N\n10 20 30\n", "read_FDT: Invalid data at line number 2"},
+      {"100 400 30 40 T\n", "read_FDT: Invalid data at line number 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fails_with(read_FDT_lines, c.text), c.result) << c.text;
+}
+
+TEST(ReadFDT, TooManyData) {
+  std::string text;
+  for (int i = 0; i < max_geological_data; ++i) text += "10 20 30 40 N\n";
+  EXPECT_EQ(fails_with(read_FDT_lines, text), "");
+  text += "10 20 30 40 N\n";
+  EXPECT_EQ(fails_with(read_FDT_lines, text), "read_FDT: Too many data");
+}
+
+TEST(ReadFMD, TwoPlanesPerMechanism) {
+  JobFixture f;
+  read_FMD_lines(f.job, split_lines("0 60 90 4.5 10\n30,45,0\n"));
+  ASSERT_EQ(f.job.n_data, 4);
+  const auto& d = f.job.fault_data;
+  EXPECT_NEAR(d[0].dip_direction, 90, 0.01f);
+  EXPECT_EQ(d[0].sense, 'R');
+  EXPECT_NEAR(d[1].dip_direction, 270, 0.01f);
+  EXPECT_NEAR(d[1].dip, 30, 0.01f);
+  EXPECT_EQ(d[2].sense, 'S');
+  EXPECT_NEAR(d[3].dip, 90, 0.01f);
+  EXPECT_EQ(d[3].sense, 'N');
+}
+
+TEST(ReadFMD, Errors) {
+  struct C { const char* text; const char* result; };
+  const C cases[] = {
+      {"", ""},
+      {"0 60 90\n\n\n", ""},
+      {"0 60 90\n0 60 90\nword 60 90\n", "read_FMD: Invalid data at line number 3"},
+      {"0 60 90\n0 60\n", "read_FMD: Invalid data at line number 2"},
+      {"0 60 -nan\n", "read_FMD: Invalid data at line number 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fails_with(read_FMD_lines, c.text), c.result) << c.text;
+  std::string text;
+  for (int i = 0; i <= max_mechanisms; ++i) text += "0 60 90\n";
+  EXPECT_EQ(fails_with(read_FMD_lines, text), "read_FMD: Too many data");
+}
+
+TEST(ReadData, MissingFile) {
+  JobFixture f;
+  f.job.settings.DataFile = "/nonexistent/data.fdt";
+  try {
+    read_FDT(f.job);
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.routine, "read_FDT");
+    EXPECT_EQ(e.message, "Data file not found");
+    EXPECT_FALSE(e.line);
+  }
+}
+
+}  // namespace
+}  // namespace zak
