@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "app/error_report.h"
+#include "app/paths.h"
+#include "app/pref_file.h"
+#include "app/project_file.h"
+#include "test_support.h"
+#include "textio/text_file.h"
+#include "textio/text_out.h"
+
+namespace zak {
+namespace {
+
+struct ProjectCase {
+  const char* text;
+  bool ok;
+  int k;
+  std::int32_t nrandom;
+  bool clock_seed;
+};
+
+TEST(ProjectFile, Cases) {
+  const ProjectCase cases[] = {
+      {"d.fdt\nr.txt\n5\ng\n0\n", true, 5, 0, false},
+      {"d.fdt\nr.txt\n5\ng\n0\nT\n", true, 5, 0, false},  // line 6 is not read for Nrandom 0
+      {"d.fdt\nr.txt\n5\ng\n1000\n", false, 5, 1000, false},
+      {"d.fdt\nr.txt\n\ng\n0\n", true, 0, 0, false},
+      {"d.fdt\nr.txt\n        5\ng\n0\n", true, 0, 0, false},
+      {"d.fdt\nr.txt\n4.0\ng\n0\n", false, 0, 0, false},
+      {"d.fdt\nr.txt\n200\ng\n0\n", false, 0, 0, false},
+      {"d.fdt\nr.txt\n4\ng\n\n", true, 4, 0, false},
+      {"d.fdt\nr.txt\n4\ng\n-10\nfalse\n", true, 4, -10, false},
+      {"d.fdt\nr.txt\n4\ng\n10\nno\n", true, 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n10\n\n", true, 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n10\n1\r\n", true, 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n  - 1000\nF\n", true, 4, -1000, false},
+      {"d.fdt\nr.txt\n4      comment\ng\n10\nf fixed\nanything\n", true, 4, 10, false},
+      {"d.fdt\nr.txt\n4\n", false, 4, 0, false},
+      {"", false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    JobSettings s;
+    EXPECT_EQ(read_project_lines(split_lines(c.text), s), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(s.k, c.k) << c.text;
+    EXPECT_EQ(s.Nrandom, c.nrandom) << c.text;
+    EXPECT_EQ(s.clock_seed, c.clock_seed) << c.text;
+  }
+  JobSettings s;
+  ASSERT_TRUE(read_project_lines(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s));
+  EXPECT_EQ(s.DataFile.size(), 300u);
+  EXPECT_EQ(trim_right(s.DataFile), " sub/d.fdt");
+  EXPECT_EQ(s.data_type_word, "s   ");
+}
+
+TEST(Paths, FileNameAndHomeComposition) {
+  EXPECT_EQ(path_file_name("sub/dir/data.fdt   "), "data.fdt");
+  EXPECT_EQ(path_file_name("./faults.fdt"), "faults.fdt");
+  EXPECT_EQ(path_file_name("/abs/x.y.z"), "x.y.z");
+  EXPECT_EQ(path_file_name(""), "");
+  EXPECT_EQ(trim_right(compose_home_path("/work   ", "grid01.txt  ")), "/work/grid01.txt");
+  EXPECT_EQ(trim_right(compose_home_path("/work", " grid.txt")), "/work/ grid.txt");  // leading blanks stay
+  EXPECT_EQ(trim_right(compose_home_path("/work", "/dev/null")), "/dev/null");      // absolute: as it stands
+  EXPECT_EQ(compose_home_path("/w", "g").size(), 300u);
+}
+
+TEST(PrefFile, Cases) {
+  struct C { const char* text; const char* message; int thr, limit; };
+  const C cases[] = {
+      {"grid.txt\n30\n100000000\nnb.txt\nmore\n", "", 30, 100000000},
+      {"grid.txt\n\n-1\n\n", "", 0, -1},
+      {"", "Invalid pref file [1]", 0, 0},
+      {"grid.txt\n", "Invalid pref file [2]", 0, 0},
+      {"grid.txt\n30.5\n1\nnb\n", "Invalid pref file [2]", 0, 0},
+      {"grid.txt\n30\n1e6\nnb\n", "Invalid pref file [3]", 0, 0},
+      {"grid.txt\n30\n1000\n", "Invalid pref file [4]", 0, 0},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    dir.write("pref.txt", c.text);
+    test::JobFixture f;
+    f.job.settings.home_directory = dir.path().string();
+    std::string message;
+    try {
+      read_pref_file(f.job);
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.routine, "read_pref_file");
+      EXPECT_FALSE(e.line);
+      message = e.message;
+    }
+    EXPECT_EQ(message, c.message) << c.text;
+    if (message.empty()) {
+      EXPECT_EQ(f.job.settings.misft_threshold, c.thr);
+      EXPECT_EQ(f.job.settings.iteration_limit, c.limit);
+      EXPECT_EQ(trim_right(f.job.settings.grid_file_path), dir.path().string() + "/grid.txt");
+    }
+  }
+  test::JobFixture f;
+  f.job.settings.home_directory = "/nonexistent";
+  try {
+    read_pref_file(f.job);
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message, "File 'pref.txt' not found");
+  }
+}
+
+}  // namespace
+}  // namespace zak
