@@ -120,9 +120,14 @@ Tensor tensor_from_point(const Point5& p) {
 }
 
 double angular_distance(const Point5& a, const Point5& b) {
-  double c = 0;
-  for (int i = 0; i < 5; ++i) c += a[i] * b[i];
-  return std::acos(std::clamp(c, -1.0, 1.0)) / deg;
+  // From the chords to b and to -b: exact near 0 and 180 degrees, where an
+  // arc cosine of the dot product loses half its digits.
+  double d2 = 0, s2 = 0;
+  for (int i = 0; i < 5; ++i) {
+    d2 += (a[i] - b[i]) * (a[i] - b[i]);
+    s2 += (a[i] + b[i]) * (a[i] + b[i]);
+  }
+  return 2.0 * std::atan2(std::sqrt(d2), std::sqrt(s2)) / deg;
 }
 
 double angular_distance(const Tensor& a, const Tensor& b) {
