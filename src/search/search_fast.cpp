@@ -36,24 +36,28 @@ class Combinations {
 inline bool conjugate(int a, int b) { return (a & 1) && b == a + 1; }
 
 // Writes a progress record at most a few times a second, from any thread.
+// It shows the last multiple of the interval reached, as one thread would
+// (so a job smaller than the interval shows none), and counts only grow.
 class ProgressTicker {
  public:
-  explicit ProgressTicker(ProgressDisplay& d) : display_(d) {}
+  ProgressTicker(ProgressDisplay& d, std::int64_t interval) : display_(d), interval_(interval) {}
   void maybe(std::int64_t count, std::int32_t total) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     std::int64_t last = last_ms_.load(std::memory_order_relaxed);
     if (ms - last < 250) return;
     if (!last_ms_.compare_exchange_strong(last, ms)) return;
+    const std::int64_t shown = count / interval_ * interval_;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (count > shown_) {  // counts only grow
-      shown_ = count;
-      display_.record(static_cast<std::int32_t>(count), total);
+    if (shown > shown_) {
+      shown_ = shown;
+      display_.record(static_cast<std::int32_t>(shown), total);
     }
   }
 
  private:
   ProgressDisplay& display_;
+  const std::int64_t interval_;
   std::atomic<std::int64_t> last_ms_{0};
   std::mutex mutex_;
   std::int64_t shown_ = 0;
@@ -63,7 +67,7 @@ template <int K, bool Focal>
 class ExhaustiveWorker {
  public:
   ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c)
-      : t_(t), ks_(ks), n_(n), C_(c), hits(t.n_grid, 0) {
+      : hits(t.n_grid, 0), t_(t), ks_(ks), n_(n), C_(c) {
     for (auto& p : ps_) p.allocate(t.stride);
     for (auto& m : pm_) m.allocate(t.words);
   }
@@ -144,9 +148,8 @@ void add_hits(Job& job, const std::vector<std::int32_t>& hits) {
 }
 
 template <int K, bool Focal>
-void exhaustive(Job& job) {
+void exhaustive(Job& job, const KernelSet& ks) {
   const SearchTables tables(job);
-  const KernelSet& ks = kernels();
   const int n = job.n_data;
   const Combinations comb(n);
   reset_hit_counts(job);
@@ -174,7 +177,7 @@ void exhaustive(Job& job) {
     for (const auto& t : tasks) w.run(t[0], t[1], counter, scored);
     add_hits(job, w.hits);
   } else {
-    ProgressTicker ticker(display);
+    ProgressTicker ticker(display, interval);
     std::atomic<std::int64_t> done{0};
     std::mutex merge;
 #pragma omp parallel num_threads(threads)
@@ -196,20 +199,23 @@ void exhaustive(Job& job) {
 
 }  // namespace
 
-void search_all_fast(Job& job, int k, bool focal) {
+void search_all_fast(Job& job, int k, bool focal) { search_all_fast(job, k, focal, kernels()); }
+
+void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks) {
   if (k == 4) {
-    focal ? exhaustive<4, true>(job) : exhaustive<4, false>(job);
+    focal ? exhaustive<4, true>(job, ks) : exhaustive<4, false>(job, ks);
   } else if (k == 5) {
-    focal ? exhaustive<5, true>(job) : exhaustive<5, false>(job);
+    focal ? exhaustive<5, true>(job, ks) : exhaustive<5, false>(job, ks);
   }
 }
 
-void search_random_fast(Job& job, RandomGenerator& rng, bool focal) {
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal) { search_random_fast(job, rng, focal, kernels()); }
+
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks) {
   ProgressDisplay display(job.console);
   display.header();
   reset_hit_counts(job);
   const SearchTables tables(job);
-  const KernelSet& ks = kernels();
   display.open();
   const int k = job.settings.k;
   const std::int32_t nrandom = job.settings.Nrandom;
@@ -229,7 +235,7 @@ void search_random_fast(Job& job, RandomGenerator& rng, bool focal) {
     s.sum.allocate(tables.stride);
     s.match.allocate(tables.words);
   }
-  ProgressTicker ticker(display);
+  ProgressTicker ticker(display, 1000);
   for (std::int64_t start = 1; start <= nrandom; start += batch) {
     const std::int64_t end = std::min<std::int64_t>(nrandom, start + batch - 1);
     // The draws stay in order on one generator: they are part of the result.

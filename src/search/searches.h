@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "search/kernels.h"
 #include "search/random.h"
 
 namespace zak {
@@ -31,9 +32,12 @@ void search_random_FMD(Job& job, RandomGenerator& rng);
 void search_all_reference(Job& job, int k, bool focal);
 void search_random_reference(Job& job, RandomGenerator& rng, bool focal);
 
-// The fast forms (all threads of job.threads).
+// The fast forms (all threads of job.threads), with the kernels chosen for
+// this processor or with a given set.
 void search_all_fast(Job& job, int k, bool focal);
 void search_random_fast(Job& job, RandomGenerator& rng, bool focal);
+void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks);
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks);
 
 // Draws one subset (1-based entry numbers, increasing) in the generator's
 // exact order. `flags` is scratch of at least n_data bytes.
