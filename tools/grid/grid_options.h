@@ -1,0 +1,21 @@
+#pragma once
+// Command line of zakaran-grid, parsed without touching any file.
+#include <string>
+#include <vector>
+
+namespace zak::grid {
+
+struct GridOptions {
+  bool help = false;
+  int points = 0;
+  std::string output;
+  std::string neighbours;  // empty: no neighbour file
+  double within = 0;       // degrees
+};
+
+extern const char* const grid_usage;
+
+// Returns an empty string when the arguments are valid, otherwise the reason.
+std::string parse_grid_options(const std::vector<std::string>& args, GridOptions& out);
+
+}  // namespace zak::grid

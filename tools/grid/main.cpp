@@ -1,0 +1,91 @@
+// zakaran-grid: writes an evenly spread grid of reduced stress tensors and,
+// optionally, its neighbour file.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grid_options.h"
+#include "grid_text.h"
+#include "output_file.h"
+#include "point_index.h"
+#include "sphere_sampling.h"
+
+namespace {
+
+// Fixed so that the same arguments always give the same file.
+constexpr unsigned long long grid_seed = 20110503;
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "zakaran-grid: %s\n", why.c_str());
+  return 1;
+}
+
+// Refuses before the long computation when a file could not be written.
+std::string check_destination(const std::string& path, const char* option) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p(path);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  if (fs::is_directory(p, ec)) return std::string(option) + " '" + path + "' is a directory";
+  if (!fs::is_directory(dir, ec)) return std::string(option) + " '" + path + "': no directory " + dir.string();
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zak;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  grid::GridOptions opt;
+  if (const std::string why = grid::parse_grid_options(args, opt); !why.empty())
+    return fail(why + " (see --help)");
+  if (opt.help) {
+    std::fputs(grid::grid_usage, stdout);
+    return 0;
+  }
+  if (auto why = check_destination(opt.output, "--output"); !why.empty()) return fail(why);
+  if (!opt.neighbours.empty())
+    if (auto why = check_destination(opt.neighbours, "--neighbours"); !why.empty()) return fail(why);
+
+  const std::vector<stress::Point5> spread = stress::even_sphere_points(opt.points, grid_seed);
+  std::vector<stress::Point5> points;
+  points.reserve(spread.size());
+  for (int i : stress::locality_order(spread)) points.push_back(spread[i]);
+
+  const std::vector<double> nn = stress::nearest_neighbour_angles(points);
+  const stress::Spacing sp = stress::spacing_of(nn);
+  double largest_step = 0;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    largest_step = std::max(largest_step, stress::angular_distance(points[i - 1], points[i]));
+
+  if (auto why = stress::write_file_atomically(opt.output, grid::grid_file_text(points)); !why.empty())
+    return fail("cannot write '" + opt.output + "': " + why);
+  std::printf("%d grid points written to %s\n", opt.points, opt.output.c_str());
+  std::printf("nearest-neighbour spacing: mean %.2f degrees, largest %.2f degrees\n", sp.mean, sp.largest);
+  std::printf("largest step between consecutive grid points: %.2f degrees\n", largest_step);
+
+  if (!opt.neighbours.empty()) {
+    const auto lists = stress::neighbours_within(points, opt.within);
+    std::vector<int> nearest(points.size(), 0);
+    const stress::PointIndex index(points);
+    std::size_t total = 0, lonely = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      total += lists[i].size();
+      if (lists[i].empty()) {
+        ++lonely;
+        // A single point is its own nearest point.
+        const int j = index.nearest(points[i], static_cast<int>(i));
+        nearest[i] = j < 0 ? static_cast<int>(i) : j;
+      }
+    }
+    if (auto why = stress::write_file_atomically(opt.neighbours, grid::neighbour_file_text(lists, nearest));
+        !why.empty())
+      return fail("cannot write '" + opt.neighbours + "': " + why);
+    std::printf("neighbour lists within %g degrees written to %s: mean %.1f neighbours per point",
+                opt.within, opt.neighbours.c_str(), points.empty() ? 0.0 : double(total) / points.size());
+    if (lonely) std::printf(", %zu points with none listed with their nearest point", lonely);
+    std::printf("\n");
+  }
+  return 0;
+}
