@@ -22,6 +22,9 @@ ensure_packages() {
 }
 
 # Packages to build and run the programs.
-BUILD_PACKAGES=(g++ cmake make python3)
+BUILD_PACKAGES=(g++ cmake make python3 pkgconf libcairo2-dev)
 # Packages for the tests and the benchmark.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin)
+# Packages for the fuzz targets: clang with libFuzzer and the sanitizer
+# runtimes, OpenMP for clang, and the symbolizer for readable reports.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libomp-14-dev llvm-14)

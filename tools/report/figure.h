@@ -1,0 +1,32 @@
+#pragma once
+// The figure: equal-area nets of the sigma1 and sigma3 axes of the grid points
+// with hits and of the data, drawn through cairo.
+#include <string>
+#include <vector>
+
+#include "hit_analysis.h"
+#include "results_reader.h"
+
+typedef struct _cairo cairo_t;
+
+namespace zak::report {
+
+struct FigureInput {
+  const Results* results = nullptr;
+  const std::vector<RankedState>* states = nullptr;  // every grid point with hits, by rank
+  const std::vector<Group>* groups = nullptr;
+  std::string title;
+};
+
+// Draws onto a page of style::page_width x style::page_height user units.
+void draw_figure(cairo_t* cr, const FigureInput& in);
+
+enum class FigureFormat { svg, png, pdf };
+// By the file name's ending (.png, .pdf, case-insensitive); SVG otherwise.
+FigureFormat format_for(const std::string& path);
+
+// Writes the figure to a temporary file beside `path` and renames it into
+// place when complete. Throws ReportError naming the path on failure.
+void write_figure(const std::string& path, const FigureInput& in);
+
+}  // namespace zak::report

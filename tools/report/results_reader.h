@@ -1,0 +1,34 @@
+#pragma once
+// The results file of a job, read back: the data echo, the hit records and the
+// job header.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zak::report {
+
+struct EchoDatum {
+  double dip_direction = 0, dip = 0, slip_trend = 0, slip_plunge = 0;
+  char sense = 'N';    // as written: N R D S in either case
+  bool shown = true;   // false when a field was written as asterisks (value did not fit)
+};
+
+struct Hit {
+  std::int64_t grid_point = 0;  // from 1, in grid file order
+  std::int64_t hits = 0;
+};
+
+struct Results {
+  std::vector<EchoDatum> data;
+  std::int64_t n_grid = 0;
+  std::string grid_name;         // record 5: file name of the grid points file
+  std::vector<Hit> hits;         // ascending grid point number
+  // Header records, as written (trimmed).
+  std::string data_file, k, nrandom, seed, function, version, threshold, job_start, job_end;
+};
+
+// Parses the lines of a results file (line ends already removed); `name` is
+// used in messages. Throws ReportError naming the line and what is wrong.
+Results parse_results(const std::vector<std::string>& lines, const std::string& name);
+
+}  // namespace zak::report
