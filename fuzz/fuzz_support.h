@@ -1,0 +1,45 @@
+#pragma once
+// Shared pieces of the fuzz targets. A target aborts (and so reports a
+// crash) when the code under test breaks one of its own promises; the
+// failures it documents (FatalError, InputError) are expected outcomes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/job.h"
+#include "textio/text_file.h"
+
+namespace zak::fuzz {
+
+inline std::vector<std::string> lines_of(const std::uint8_t* data, std::size_t size) {
+  return split_lines(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
+[[noreturn]] inline void broken(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "broken promise: %s [%.*s]\n", what, static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+inline void check(bool ok, const char* what, std::string_view detail = {}) {
+  if (!ok) broken(what, detail);
+}
+
+// A job whose console writes into a string.
+struct FuzzJob {
+  std::ostringstream out;
+  Console console{out};
+  Job job{console};
+  FuzzJob() { job.threads = 1; }
+};
+
+inline bool one_of(const std::string& s, std::initializer_list<const char*> options) {
+  for (const char* o : options)
+    if (s == o) return true;
+  return false;
+}
+
+}  // namespace zak::fuzz

@@ -1,0 +1,32 @@
+// The focal-mechanism reader, from fuzzed lines.
+#include <cmath>
+#include <cstring>
+
+#include "app/error_report.h"
+#include "data/data_readers.h"
+#include "fuzz_support.h"
+
+using namespace zak;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzJob fj;
+  Job& job = fj.job;
+  job.current_routine = "read_FMD";
+  try {
+    read_FMD_lines(job, fuzz::lines_of(data, size));
+    fuzz::check(job.n_data >= 0 && job.n_data % 2 == 0, "two data per mechanism");
+    fuzz::check(static_cast<std::size_t>(job.n_data) == job.fault_data.size(), "n_data");
+    for (const FaultDatum& d : job.fault_data) {
+      fuzz::check(d.sense != '\0' && std::strchr("NRSD", d.sense), "upper-case sense letter");
+      for (float c : {d.normal.x, d.normal.y, d.normal.z, d.slip.x, d.slip.y, d.slip.z})
+        fuzz::check(std::isfinite(c), "finite vectors");
+    }
+  } catch (const FatalError& e) {
+    fuzz::check(e.routine == "read_FMD", "routine", e.routine);
+    if (e.message == "Invalid data at line number")
+      fuzz::check(e.line && *e.line >= 1 && *e.line <= max_mechanisms, "mechanism number");
+    else
+      fuzz::check(e.message == "Too many data" && !e.line, "message", e.message);
+  }
+  return 0;
+}
