@@ -94,7 +94,10 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
     return;
   }
 
-  std::string tmp = path + ".tmp-XXXXXX";
+  // The temporary file lies in the same directory, so that the rename is
+  // atomic; its name is short, whatever the length of the final one.
+  const std::size_t slash = path.rfind('/');
+  std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zakaran-XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) report_fatal_error(job, "File I/O error");
   // Keep the permissions of the file replaced; a new one gets the usual ones.
