@@ -1,11 +1,8 @@
 #include <cstring>
 
-#include "app/error_report.h"
 #include "data/data_readers.h"
 #include "data/geometry.h"
-#include "textio/free_format.h"
-#include "textio/text_file.h"
-#include "textio/text_out.h"
+#include "data/record_pass.h"
 
 namespace zak {
 
@@ -17,20 +14,12 @@ bool is_sense_letter(char c) { return c != '\0' && std::strchr("NRSDnrsd", c) !=
 
 void read_FDT_lines(Job& job, std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  // Validation pass: every datum must read, with a known letter.
-  std::vector<Value> v;
-  int n = 0;
-  while (!in.only_blank_lines_left()) {
-    if (in.read_group(fdt_record, v) != ReadStatus::ok || !is_sense_letter(v[4].text[0]))
-      report_fatal_error(job, "Invalid data at line number", n + 1);
-    if (n == max_geological_data) report_fatal_error(job, "Too many data");
-    ++n;
-  }
-  if (job.has_fault_data) report_fatal_error(job, "Memory allocation error");
+  const int n = count_valid_records(job, in, fdt_record, max_geological_data,
+                                    [](const std::vector<Value>& v) { return is_sense_letter(v[4].text[0]); });
   job.fault_data.resize(static_cast<std::size_t>(n));
   job.has_fault_data = true;
+  std::vector<Value> v;
   // Second pass: the data as read, with their vectors.
-  in.rewind();
   for (int i = 0; i < n; ++i) {
     in.read_group(fdt_record, v);
     FaultDatum& d = job.fault_data[static_cast<std::size_t>(i)];
@@ -49,9 +38,7 @@ void read_FDT_lines(Job& job, std::vector<std::string> lines) {
 
 void read_FDT(Job& job) {
   job.current_routine = "read_FDT";
-  auto lines = read_text_lines(std::string(trim_right(job.settings.DataFile)), nullptr);
-  if (!lines) report_fatal_error(job, "Data file not found");
-  read_FDT_lines(job, std::move(*lines));
+  read_FDT_lines(job, data_file_lines(job));
 }
 
 }  // namespace zak

@@ -1,9 +1,6 @@
-#include "app/error_report.h"
 #include "data/data_readers.h"
 #include "data/geometry.h"
-#include "textio/free_format.h"
-#include "textio/text_file.h"
-#include "textio/text_out.h"
+#include "data/record_pass.h"
 
 namespace zak {
 
@@ -22,19 +19,12 @@ void set_angles(FaultDatum& d) {
 
 void read_FMD_lines(Job& job, std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  std::vector<Value> v;
-  int mechanisms = 0;
-  while (!in.only_blank_lines_left()) {
-    if (in.read_group(fmd_record, v) != ReadStatus::ok)
-      report_fatal_error(job, "Invalid data at line number", mechanisms + 1);
-    if (mechanisms == max_mechanisms) report_fatal_error(job, "Too many data");
-    ++mechanisms;
-  }
-  if (job.has_fault_data) report_fatal_error(job, "Memory allocation error");
+  const int mechanisms = count_valid_records(job, in, fmd_record, max_mechanisms,
+                                             [](const std::vector<Value>&) { return true; });
   job.fault_data.resize(2 * static_cast<std::size_t>(mechanisms));
   job.has_fault_data = true;
+  std::vector<Value> v;
   // Entry 2m-1 is the plane as given, entry 2m its auxiliary plane.
-  in.rewind();
   for (int m = 0; m < mechanisms; ++m) {
     in.read_group(fmd_record, v);
     FaultDatum& a = job.fault_data[2 * static_cast<std::size_t>(m)];
@@ -53,9 +43,7 @@ void read_FMD_lines(Job& job, std::vector<std::string> lines) {
 
 void read_FMD(Job& job) {
   job.current_routine = "read_FMD";
-  auto lines = read_text_lines(std::string(trim_right(job.settings.DataFile)), nullptr);
-  if (!lines) report_fatal_error(job, "Data file not found");
-  read_FMD_lines(job, std::move(*lines));
+  read_FMD_lines(job, data_file_lines(job));
 }
 
 }  // namespace zak
