@@ -1,0 +1,154 @@
+#include "synth_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace zak::synth {
+
+const char* const synth_usage =
+    "Usage: zakaran-synth --type fdt|fmd --count N --stress \"T1 P1 T3 P3 PHI\" [--stress ...]\n"
+    "                     [--shares A,B,...] [--noise DEGREES] [--seed S] --output FILE\n"
+    "Writes N synthetic faults that slipped under the given stress states, the slip\n"
+    "parallel to the resolved shear stress on each randomly oriented plane.\n"
+    "  --type fdt|fmd     geological data (dip direction, dip, slip trend, plunge,\n"
+    "                     sense) or focal mechanisms (strike, dip, rake)\n"
+    "  --count N          number of faults (fdt up to 32767, fmd up to 16383)\n"
+    "  --stress \"...\"     sigma1 trend and plunge, sigma3 trend and plunge (degrees,\n"
+    "                     axes at right angles) and stress ratio 0..1; repeatable\n"
+    "  --shares A,B,...   share of the data for each stress state (default equal)\n"
+    "  --noise DEGREES    turn each plane by up to DEGREES about a random axis and\n"
+    "                     the slip by up to DEGREES within it (default 0, at most 90)\n"
+    "  --seed S           seed of the random numbers, a whole number (default 1)\n"
+    "  --output FILE      data file to write\n"
+    "  --help             this text\n";
+
+namespace {
+bool to_double(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(s.c_str(), &end);
+  return errno == 0 && *end == '\0' && std::isfinite(v);
+}
+bool to_long(const std::string& s, long long& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+std::vector<std::string> split(const std::string& text, const char* seps) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (std::string(seps).find(c) != std::string::npos) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+}  // namespace
+
+std::string parse_stress(const std::string& text, stress::Axes& a) {
+  const auto parts = split(text, " \t,");
+  double v[5];
+  if (parts.size() != 5) return "--stress '" + text + "' needs five numbers: T1 P1 T3 P3 PHI";
+  for (int i = 0; i < 5; ++i)
+    if (!to_double(parts[i], v[i])) return "--stress '" + text + "': '" + parts[i] + "' is not a number";
+  a = {v[0], v[1], v[2], v[3], v[4]};
+  if (std::fabs(a.s1_plunge) > 90 || std::fabs(a.s3_plunge) > 90)
+    return "--stress '" + text + "': a plunge lies outside -90..90 degrees";
+  if (a.phi < 0 || a.phi > 1) return "--stress '" + text + "': the stress ratio lies outside 0..1";
+  const auto s1 = stress::line_vector(a.s1_trend, a.s1_plunge), s3 = stress::line_vector(a.s3_trend, a.s3_plunge);
+  const double c = s1[0] * s3[0] + s1[1] * s3[1] + s1[2] * s3[2];
+  // sin(0.5 degree): the axes must be at right angles to within half a degree.
+  if (std::fabs(c) > 0.0087265) return "--stress '" + text + "': the sigma1 and sigma3 axes are not at right angles";
+  return {};
+}
+
+std::string parse_synth_options(const std::vector<std::string>& args, SynthOptions& out) {
+  out = SynthOptions{};
+  bool have_type = false, have_count = false;
+  std::string shares_text;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inline_value = false;
+    if (name == "--help" || name == "-h") {
+      out.help = true;
+      return {};
+    }
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inline_value = true;
+    }
+    static const char* const known[] = {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"};
+    bool ok = false;
+    for (const char* k : known) ok = ok || name == k;
+    if (!ok) return "unknown argument '" + args[i] + "'";
+    if (!inline_value) {
+      if (i + 1 >= args.size()) return "option " + name + " needs a value";
+      value = args[++i];
+    }
+    if (name == "--type") {
+      if (value == "fdt") out.type = DataType::fdt;
+      else if (value == "fmd") out.type = DataType::fmd;
+      else return "--type '" + value + "' is neither fdt nor fmd";
+      have_type = true;
+    } else if (name == "--count") {
+      long long v;
+      if (!to_long(value, v) || v < 1 || v > 32767) return "--count '" + value + "' is not a whole number from 1 to 32767";
+      out.count = static_cast<int>(v);
+      have_count = true;
+    } else if (name == "--stress") {
+      stress::Axes a;
+      if (auto why = parse_stress(value, a); !why.empty()) return why;
+      out.stresses.push_back(a);
+    } else if (name == "--shares") {
+      shares_text = value;
+      if (value.empty()) return "--shares needs a list of numbers";
+    } else if (name == "--noise") {
+      if (!to_double(value, out.noise) || out.noise < 0 || out.noise > 90)
+        return "--noise '" + value + "' is not an angle from 0 to 90 degrees";
+    } else if (name == "--seed") {
+      long long v;
+      if (!to_long(value, v) || v < 0) return "--seed '" + value + "' is not a whole number of at least 0";
+      out.seed = static_cast<std::uint64_t>(v);
+    } else {
+      if (value.empty()) return "--output needs a file name";
+      out.output = value;
+    }
+  }
+  if (!have_type) return "--type fdt|fmd is required";
+  if (!have_count) return "--count is required";
+  if (out.type == DataType::fmd && out.count > 16383)
+    return "--count " + std::to_string(out.count) + " is more than 16383 focal mechanisms";
+  if (out.stresses.empty()) return "at least one --stress is required";
+  if (out.output.empty()) return "--output is required";
+  if (shares_text.empty()) {
+    out.shares.assign(out.stresses.size(), 1.0 / out.stresses.size());
+  } else {
+    const auto parts = split(shares_text, ",");
+    if (parts.size() != out.stresses.size())
+      return "--shares '" + shares_text + "' gives " + std::to_string(parts.size()) + " shares for " +
+             std::to_string(out.stresses.size()) + " stress states";
+    double sum = 0;
+    for (const auto& p : parts) {
+      double v;
+      if (!to_double(p, v) || v < 0) return "--shares '" + shares_text + "': '" + p + "' is not a number of at least 0";
+      out.shares.push_back(v);
+      sum += v;
+    }
+    if (sum <= 0) return "--shares '" + shares_text + "' are all zero";
+    for (double& s : out.shares) s /= sum;
+  }
+  return {};
+}
+
+}  // namespace zak::synth

@@ -1,0 +1,32 @@
+#pragma once
+// Command line of zakaran-synth, parsed without touching any file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stress_space.h"
+
+namespace zak::synth {
+
+enum class DataType { fdt, fmd };
+
+struct SynthOptions {
+  bool help = false;
+  DataType type = DataType::fdt;
+  int count = 0;
+  std::vector<stress::Axes> stresses;
+  std::vector<double> shares;  // one per stress, summing to 1
+  double noise = 0;            // degrees
+  std::uint64_t seed = 1;
+  std::string output;
+};
+
+extern const char* const synth_usage;
+
+// Returns an empty string when the arguments are valid, otherwise the reason.
+std::string parse_synth_options(const std::vector<std::string>& args, SynthOptions& out);
+
+// "T1 P1 T3 P3 PHI" (blanks or commas between); empty result when valid.
+std::string parse_stress(const std::string& text, stress::Axes& out);
+
+}  // namespace zak::synth

@@ -1,0 +1,1 @@
+// Validation jobs run through the processor.
