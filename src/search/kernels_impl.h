@@ -8,19 +8,24 @@
 namespace zak::KERNEL_NS {
 
 #pragma GCC diagnostic ignored "-Wpsabi"
-typedef std::int16_t v32s __attribute__((vector_size(64)));
+// Vectors of the instruction set's own width (KERNEL_VBYTES), so that every
+// operation below is one register instruction (vpaddw, vpmaxsw, vpcmpgtw,
+// vpblendvb) and nothing goes through memory.
+typedef std::int16_t vec __attribute__((vector_size(KERNEL_VBYTES)));
+constexpr std::size_t lanes = KERNEL_VBYTES / 2;
+static_assert(kernel_block % (4 * lanes) == 0, "a block is whole groups of four vectors");
 
-static inline v32s load(const std::int16_t* p) {
-  v32s v;
+static inline vec load(const std::int16_t* p) {
+  vec v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-static inline v32s vmax(v32s a, v32s b) { return a > b ? a : b; }
+static inline vec vmax(vec a, vec b) { return a > b ? a : b; }
 
 void add_rows(std::int16_t* dst, const std::int16_t* a,
               const std::int16_t* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; i += 32) {
-    const v32s s = load(a + i) + load(b + i);
+  for (std::size_t i = 0; i < n; i += lanes) {
+    const vec s = load(a + i) + load(b + i);
     std::memcpy(dst + i, &s, sizeof s);
   }
 }
@@ -54,25 +59,30 @@ std::size_t argmax_of_sum(const std::int16_t* __restrict p, const std::int16_t* 
     const std::size_t cn = std::min(n - c0, chunk_blocks * kernel_block);
     const std::int16_t* pc = p + c0;
     const std::int16_t* fc = f + c0;
-    v32s run = v32s{} + static_cast<std::int16_t>(-32768);
-    v32s blk = v32s{};
+    vec run = vec{} + static_cast<std::int16_t>(-32768);
+    vec blk = vec{};
     for (std::size_t b = 0; b < cn / kernel_block; ++b) {
       const std::int16_t* pp = pc + b * kernel_block;
       const std::int16_t* ff = fc + b * kernel_block;
-      v32s m0 = vmax(load(pp) + load(ff), load(pp + 32) + load(ff + 32));
-      v32s m1 = vmax(load(pp + 64) + load(ff + 64), load(pp + 96) + load(ff + 96));
-      v32s m2 = vmax(load(pp + 128) + load(ff + 128), load(pp + 160) + load(ff + 160));
-      v32s m3 = vmax(load(pp + 192) + load(ff + 192), load(pp + 224) + load(ff + 224));
-      const v32s bm = vmax(vmax(m0, m1), vmax(m2, m3));
-      const v32s gt = bm > run;
+      // Four independent running maxima hide the latency of vpmaxsw.
+      vec m0 = load(pp) + load(ff), m1 = load(pp + lanes) + load(ff + lanes);
+      vec m2 = load(pp + 2 * lanes) + load(ff + 2 * lanes), m3 = load(pp + 3 * lanes) + load(ff + 3 * lanes);
+      for (std::size_t i = 4 * lanes; i < kernel_block; i += 4 * lanes) {
+        m0 = vmax(m0, load(pp + i) + load(ff + i));
+        m1 = vmax(m1, load(pp + i + lanes) + load(ff + i + lanes));
+        m2 = vmax(m2, load(pp + i + 2 * lanes) + load(ff + i + 2 * lanes));
+        m3 = vmax(m3, load(pp + i + 3 * lanes) + load(ff + i + 3 * lanes));
+      }
+      const vec bm = vmax(vmax(m0, m1), vmax(m2, m3));
+      const vec gt = bm > run;
       run = gt ? bm : run;
-      blk = gt ? v32s{} + static_cast<std::int16_t>(b) : blk;
+      blk = gt ? vec{} + static_cast<std::int16_t>(b) : blk;
     }
     std::int32_t cmax = -32768;
-    for (int l = 0; l < 32; ++l) cmax = run[l] > cmax ? run[l] : cmax;
+    for (std::size_t l = 0; l < lanes; ++l) cmax = run[l] > cmax ? run[l] : cmax;
     if (cmax <= best_value) continue;  // an earlier chunk holds it first
     std::int32_t first_block = 32767;
-    for (int l = 0; l < 32; ++l)
+    for (std::size_t l = 0; l < lanes; ++l)
       if (run[l] == cmax && blk[l] < first_block) first_block = blk[l];
     const std::size_t base = static_cast<std::size_t>(first_block) * kernel_block;
     for (std::size_t i = 0; i < kernel_block; ++i)

@@ -1,0 +1,215 @@
+// zakaran-bench: grid-point updates per second of the exhaustive search in
+// its plain reference form and in its fast form on one and on all threads,
+// measured in one run on a synthetic job with real misfit angles.
+//
+//   zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]
+//
+// An update is one grid point of one scored subset (a subset that reaches the
+// innermost level, not cut off by the match pruning), so every form is
+// counted alike: updates = scored subsets x n_grid.
+#include <omp.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/kernels.h"
+#include "search/search_tables.h"
+#include "search/searches.h"
+#include "search/synthetic.h"
+
+namespace zak {
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+long status_kb(const char* field) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+
+// A job holding only the first n data of another (the rows are contiguous).
+void first_data(const Job& src, Job& dst, int n) {
+  dst.n_data = static_cast<std::int16_t>(n);
+  dst.n_grid = src.n_grid;
+  dst.grid_points = src.grid_points;
+  dst.fault_data.assign(src.fault_data.begin(), src.fault_data.begin() + n);
+  dst.tables.n_grid = src.tables.n_grid;
+  dst.tables.n_data = static_cast<std::size_t>(n);
+  const std::size_t bytes = src.tables.n_grid * static_cast<std::size_t>(n);
+  dst.tables.fitness.reset(new std::int8_t[bytes]);
+  dst.tables.match.reset(new std::uint8_t[bytes]);
+  std::memcpy(dst.tables.fitness.get(), src.tables.fitness.get(), bytes);
+  std::memcpy(dst.tables.match.get(), src.tables.match.get(), bytes);
+}
+
+// Subsets of k = 5 that reach the innermost level (geological data).
+std::int64_t scored_subsets(const Job& job) {
+  const SearchTables t(job);
+  const KernelSet& ks = kernels();
+  const int n = job.n_data;
+  std::int64_t total = 0;
+#pragma omp parallel reduction(+ : total)
+  {
+    AlignedArray<std::uint64_t> m3, m4;
+    m3.allocate(t.words);
+    m4.allocate(t.words);
+#pragma omp for schedule(dynamic, 1)
+    for (int i1 = 1; i1 <= n - 4; ++i1)
+      for (int i2 = i1 + 1; i2 <= n - 3; ++i2)
+        for (int i3 = i2 + 1; i3 <= n - 2; ++i3) {
+          std::vector<std::uint64_t> m2(t.words);
+          ks.and_rows_any(m2.data(), t.M(i1), t.M(i2), t.words);
+          if (!ks.and_rows_any(m3.data(), m2.data(), t.M(i3), t.words)) continue;
+          for (int i4 = i3 + 1; i4 <= n - 1; ++i4)
+            if (ks.and_rows_any(m4.data(), m3.data(), t.M(i4), t.words)) total += n - i4;
+        }
+  }
+  return total;
+}
+
+std::vector<std::int32_t> hits_of(const Job& job) {
+  std::vector<std::int32_t> h;
+  for (const GridPoint& g : job.grid_points) h.push_back(g.hit_count);
+  return h;
+}
+
+struct Timing {
+  double seconds;
+  double rate;  // grid-point updates per second
+};
+
+// The growth of the resident set while `f` runs: its working memory.
+long search_memory_kb = -1;
+void reset_peak() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+template <class F>
+Timing measure(Job& job, std::int64_t scored, F&& search) {
+  const auto t0 = std::chrono::steady_clock::now();
+  search(job);
+  const double s = seconds_since(t0);
+  return {s, static_cast<double>(scored) * job.n_grid / s};
+}
+
+}  // namespace
+}  // namespace zak
+
+int main(int argc, char** argv) {
+  using namespace zak;
+  int n_data = 70, n_grid = 20000, ref_data = 22, large_data = 100;
+  int threads = omp_get_max_threads();
+  bool large = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+    if (a == "--data") n_data = next();
+    else if (a == "--grid") n_grid = next();
+    else if (a == "--ref-data") ref_data = next();
+    else if (a == "--threads") threads = next();
+    else if (a == "--large") large = true;
+    else {
+      std::fprintf(stderr, "usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]\n");
+      return 2;
+    }
+  }
+  const long rss_start = status_kb("VmRSS:");
+  std::ostringstream sink;
+  Console console(sink);
+
+  std::printf("kernel sets here:");
+  for (const char* name : {"generic", "avx2", "avx512"})
+    if (kernel_set(name)) std::printf(" %s", name);
+  std::printf("; chosen: %s; threads: %d (hardware %u)\n", kernels().name, threads,
+              std::thread::hardware_concurrency());
+
+  Job job(console);
+  job.threads = threads;
+  const auto t_fill = std::chrono::steady_clock::now();
+  make_realistic_job(job, {large ? large_data : n_data, n_grid, 0.3, 1});
+  std::printf("job: n_data %d, n_grid %d, k 5; grid and tables in %.2f s\n", job.n_data, job.n_grid,
+              seconds_since(t_fill));
+  job.settings.k = 5;
+
+  // Reference form against the fast form on one thread, on the same small job.
+  Job ref_job(console);
+  first_data(job, ref_job, ref_data);
+  ref_job.threads = 1;
+  const std::int64_t ref_scored = scored_subsets(ref_job);
+  const Timing ref = measure(ref_job, ref_scored, [](Job& j) { search_all_reference(j, 5, false); });
+  const auto ref_hits = hits_of(ref_job);
+  std::vector<Timing> one_small;
+  for (const char* name : {"generic", "avx2", "avx512"}) {
+    const KernelSet* ks = kernel_set(name);
+    if (!ks) continue;
+    one_small.push_back(measure(ref_job, ref_scored, [&](Job& j) { search_all_fast(j, 5, false, *ks); }));
+    if (hits_of(ref_job) != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", name);
+  }
+  std::printf("\nsmall job (n_data %d: %lld of %lld subsets scored, %.3g updates):\n", ref_data,
+              static_cast<long long>(ref_scored), static_cast<long long>(count_combinations(ref_data, 5)),
+              static_cast<double>(ref_scored) * job.n_grid);
+  std::printf("  reference form, 1 thread     %8.3f s  %8.3g updates/s\n", ref.seconds, ref.rate);
+  std::size_t i = 0;
+  for (const char* name : {"generic", "avx2", "avx512"}) {
+    if (!kernel_set(name)) continue;
+    const Timing& t = one_small[i++];
+    std::printf("  fast form %-7s 1 thread     %8.3f s  %8.3g updates/s  %6.1f x reference\n", name, t.seconds, t.rate,
+                t.rate / ref.rate);
+  }
+
+  // The fast form on one and on all threads, on the main job.
+  if (!large) {
+    const std::int64_t scored = scored_subsets(job);
+    job.threads = 1;
+    const Timing one = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
+    const auto hits1 = hits_of(job);
+    job.threads = threads;
+    reset_peak();
+    const long rss0 = status_kb("VmRSS:");
+    const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
+    search_memory_kb = status_kb("VmHWM:") - rss0;
+    if (hits_of(job) != hits1) std::printf("MISMATCH: all threads differ from one thread\n");
+    std::printf("\nmain job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
+                static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
+                static_cast<double>(scored) * job.n_grid, kernels().name);
+    std::printf("  fast form, 1 thread          %8.3f s  %8.3g updates/s  %6.1f x reference\n", one.seconds, one.rate,
+                one.rate / ref.rate);
+    std::printf("  fast form, %2d threads        %8.3f s  %8.3g updates/s  %6.1f x reference, %.2f x threads x 1 thread\n",
+                threads, all.seconds, all.rate, all.rate / ref.rate, all.rate / one.rate / threads);
+  } else {
+    const std::int64_t scored = scored_subsets(job);
+    reset_peak();
+    const long rss0 = status_kb("VmRSS:");
+    const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
+    search_memory_kb = status_kb("VmHWM:") - rss0;
+    std::printf("\nlarge job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
+                static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
+                static_cast<double>(scored) * job.n_grid, kernels().name);
+    std::printf("  fast form, %2d threads        %8.3f s  %8.3g updates/s  %6.1f x reference\n", threads, all.seconds,
+                all.rate, all.rate / ref.rate);
+    std::printf("  reference form would take    %8.0f s (at its rate above)\n",
+                static_cast<double>(scored) * job.n_grid / ref.rate);
+  }
+
+  // The tables stay resident; the search adds its working copy and scratch.
+  const double mb = 1048576.0, pairs = static_cast<double>(job.n_data) * job.n_grid;
+  const double tables_mb = 2.0 * pairs / mb, work_mb = search_memory_kb / 1024.0;
+  std::printf("\nmemory on %d threads: tables %.2f MB + search working memory %.2f MB = %.2f MB,"
+              " %.0f %% of tables + 16-bit copy (%.2f MB); process peak %.1f MB since start\n",
+              threads, tables_mb, work_mb, tables_mb + work_mb, 100.0 * (tables_mb + work_mb) / (2 * tables_mb),
+              2 * tables_mb, (status_kb("VmHWM:") - rss_start) / 1024.0);
+  return 0;
+}
