@@ -1,0 +1,247 @@
+// The zakaran-report executable on small folders: whole outputs, the figure
+// as rendered by a real SVG renderer, and the refusals of bad input.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "figure_style.h"
+#include "test_support.h"
+
+namespace zak::report {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunResult;
+using test::TempDir;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+RunResult report(const fs::path& dir, const std::vector<std::string>& args) {
+  return test::run_program(REPORT_EXE, dir, args);
+}
+
+// A job folder holding the fixture results and grid, optionally altered.
+struct Job {
+  TempDir dir;
+  explicit Job(const std::string& results = slurp(REPORT_FIXTURES "/results.txt"),
+               const std::string& grid = slurp(REPORT_FIXTURES "/grid.txt")) {
+    dir.write("results.txt", results);
+    dir.write("grid.txt", grid);
+  }
+};
+
+std::string crlf(const std::string& s) { return std::regex_replace(s, std::regex("\n"), "\r\n"); }
+
+TEST(ReportCli, TextAndTsvTablesOfTheFixture) {
+  for (const auto& [args, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"results.txt"}, "expected.txt"}, {{"results.txt", "--format", "tsv"}, "expected.tsv"}}) {
+    const RunResult r = report(REPORT_FIXTURES, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, slurp(fs::path(REPORT_FIXTURES) / expected)) << expected;
+  }
+}
+
+TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
+  TempDir d;
+  d.write("out/results.txt", crlf(slurp(REPORT_FIXTURES "/results.txt")));
+  d.write("grid.txt", crlf(slurp(REPORT_FIXTURES "/grid.txt")));
+  const RunResult r = report(d.path(), {"out/results.txt", "--format", "tsv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, slurp(REPORT_FIXTURES "/expected.tsv"));
+  // --grid wins over the name in the results file.
+  d.write("other.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  fs::remove(d.path() / "grid.txt");
+  const RunResult g = report(d.path(), {"out/results.txt", "--grid", "other.txt", "--format", "tsv"});
+  EXPECT_EQ(g.status, 0) << g.err;
+  EXPECT_EQ(g.out, r.out);
+}
+
+TEST(ReportCli, TopLimitsTheRows) {
+  const RunResult r = report(REPORT_FIXTURES, {"results.txt", "--format", "tsv", "--top", "1"});
+  EXPECT_EQ(r.out,
+            "rank\tgrid_point\thits\tshare\ts1_trend\ts1_plunge\ts2_trend\ts2_plunge\ts3_trend\ts3_plunge\tphi\n"
+            "1\t1\t40\t0.4000\t45.0\t35.3\t153.4\t24.1\t270.0\t45.0\t0.500\n\n"
+            "group\tgrid_points\thits\tshare\ttop_grid_point\ts1_trend\ts1_plunge\ts2_trend\ts2_plunge\ts3_trend\t"
+            "s3_plunge\tphi\tradius\n"
+            "1\t3\t70\t0.7000\t1\t46.4\t35.3\t154.9\t24.1\t271.4\t45.0\t0.472\t11.3\n");
+}
+
+std::string no_hits_results() {
+  std::string t = slurp(REPORT_FIXTURES "/results.txt");
+  const auto a = t.find("           5\ngrid.txt\n"), b = t.find("Data = ");
+  return t.substr(0, a) + "           0\ngrid.txt\n" + t.substr(b);
+}
+
+TEST(ReportCli, SaysSoWhenThereAreNoHits) {
+  Job job(no_hits_results());
+  const RunResult r = report(job.dir.path(), {"results.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Hit counts of results.txt on the grid grid.txt (6 grid points)\n"
+            "Data data.fdt: 3 data, k = 5, Nrandom = 0, function W1, misfit threshold 60\n"
+            "\nNo grid point has any hits: there are no stress states to report.\n");
+  const RunResult t = report(job.dir.path(), {"results.txt", "--format", "tsv"});
+  EXPECT_EQ(test::lines_of(t.out).size(), 3u);  // two header lines and the blank between them
+}
+
+// Paths of the SVG by line width: each kind of mark has its own.
+std::map<double, int> paths_by_width(const std::string& svg) {
+  std::map<double, int> n;
+  static const std::regex path(R"(<path style="[^"]*stroke-width:([0-9.]+);)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it)
+    ++n[std::stod((*it)[1])];
+  return n;
+}
+
+// Share of pixels of a PNG that are not white, and whether any is strongly coloured.
+void ink_of(const fs::path& png, double& share, bool& coloured, int& width) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << png;
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  long inked = 0;
+  coloured = false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(data + y * stride) + x;
+      const int r = (*p >> 16) & 255, g = (*p >> 8) & 255, b = *p & 255, a = (*p >> 24) & 255;
+      if (a > 0 && (r < 240 || g < 240 || b < 240)) ++inked;
+      if (a > 0 && std::max({r, g, b}) - std::min({r, g, b}) > 100) coloured = true;
+    }
+  share = static_cast<double>(inked) / (static_cast<double>(w) * h);
+  width = w;
+  cairo_surface_destroy(s);
+}
+
+TEST(ReportFigure, SvgHoldsTheNetsAndOneSymbolPerGridPointWithHits) {
+  Job job;
+  const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = job.dir.read("fig.svg");
+  ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+  auto n = paths_by_width(svg);
+  EXPECT_EQ(n[style::net_outline], 3);
+  EXPECT_EQ(n[style::s1_symbol], 5);
+  EXPECT_EQ(n[style::s3_symbol], 5);
+  EXPECT_EQ(n[style::plane], 3);
+  EXPECT_EQ(n[style::slip_arrow], 3);
+  EXPECT_EQ(n[style::group_mark], 4);     // two groups, on two nets
+  EXPECT_EQ(n[style::legend_symbol], 3);  // 40, 20 and 10 hits
+  EXPECT_EQ(n[style::legend_line], 4);
+
+  // A real renderer draws it: not blank, and in colour.
+  ASSERT_TRUE(fs::exists(RSVG_CONVERT)) << "rsvg-convert (librsvg2-bin) is needed";
+  const RunResult c = test::run_program(RSVG_CONVERT, job.dir.path(), {"-b", "white", "-o", "rendered.png", "fig.svg"});
+  ASSERT_EQ(c.status, 0) << c.err;
+  double share = 0;
+  bool coloured = false;
+  int width = 0;
+  ink_of(job.dir.path() / "rendered.png", share, coloured, width);
+  EXPECT_GT(share, 0.02);
+  EXPECT_LT(share, 0.5);
+  EXPECT_TRUE(coloured);
+}
+
+TEST(ReportFigure, DataThatDidNotFitTheEchoAndNoHitsLeaveMarksOut) {
+  std::string t = no_hits_results();
+  t.replace(t.find("  5.0 60.0"), 10, "***** 60.0");
+  Job job(t);
+  const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto n = paths_by_width(job.dir.read("fig.svg"));
+  EXPECT_EQ(n[style::net_outline], 3);
+  EXPECT_EQ(n[style::s1_symbol], 0);
+  EXPECT_EQ(n[style::s3_symbol], 0);
+  EXPECT_EQ(n[style::plane], 2);
+  EXPECT_EQ(n[style::slip_arrow], 2);
+}
+
+TEST(ReportFigure, PngAndPdfByTheFileName) {
+  Job job;
+  const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.PNG"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  double share = 0;
+  bool coloured = false;
+  int width = 0;
+  ink_of(job.dir.path() / "fig.PNG", share, coloured, width);
+  EXPECT_EQ(width, static_cast<int>(style::page_width * style::png_scale));
+  EXPECT_GT(share, 0.02);
+  EXPECT_TRUE(coloured);
+  const RunResult p = report(job.dir.path(), {"results.txt", "-o", "fig.pdf"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(job.dir.read("fig.pdf").rfind("%PDF-", 0), 0u);
+  // Only the figures: no temporary files left beside them.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(job.dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 4);
+}
+
+TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
+  std::string results = slurp(REPORT_FIXTURES "/results.txt");
+  const std::string grid = slurp(REPORT_FIXTURES "/grid.txt");
+  const struct {
+    std::string results, grid;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {results, grid, {"missing.txt"}, "zakaran-report: missing.txt: cannot read the results file"},
+      {results, grid, {"."}, "zakaran-report: .: cannot read the results file"},
+      {results.substr(0, results.find("Data = ")), grid, {"results.txt"}, "zakaran-report: results.txt: ends early"},
+      {results, "5\n" + grid.substr(grid.find('\n') + 1), {"results.txt"},
+       "zakaran-report: grid.txt: holds 5 grid points, but results.txt was made on a grid of 6"},
+      {std::regex_replace(results, std::regex("        6       15"), "        9       15"), grid, {"results.txt"},
+       "zakaran-report: results.txt: line 12: hit record names grid point 9, beyond the grid of 6 points"},
+      {std::regex_replace(results, std::regex("\ngrid.txt\n"), "\nnone.txt\n"), grid, {"results.txt"},
+       "zakaran-report: results.txt: its grid points file none.txt is neither beside it nor in the current directory"},
+      {results, grid, {"results.txt", "--grid", "nowhere.txt"}, "zakaran-report: nowhere.txt: cannot read the grid points file"},
+      {results, grid, {"results.txt", "-o", "no/such/dir/fig.svg"}, "zakaran-report: no/such/dir/fig.svg: cannot write the figure"},
+      {results, grid, {"results.txt", "-o", "."}, "zakaran-report: .: cannot write the figure: it is a directory"},
+      {results, grid, {"results.txt", "--top", "many"}, "zakaran-report: --top: expected a whole number"},
+  };
+  for (const auto& c : cases) {
+    Job job(c.results, c.grid);
+    const RunResult r = report(job.dir.path(), c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << "expected \"" << c.message << "\", got \"" << r.err << "\"";
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(job.dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2) << c.message;  // no figure, no temporary file
+  }
+}
+
+TEST(ReportCli, ReportsOnAJobTheProcessorRan) {
+  // A small geological job with a fixed seed, run by the processor itself.
+  TempDir d;
+  d.write("project.txt", "data.fdt\nout/res.txt\n      4\ng\n      0\nf\n");
+  d.write("pref.txt", "grid.txt\n     60\n     100000000\n\n");
+  std::string weights;
+  for (int i = 0; i <= 180; ++i) weights += std::to_string(i < 50 ? 200 - 4 * i : 0) + "\n";  // 100 is neutral
+  d.write("zak_array.txt", weights + "'W test'\n");
+  d.write("grid.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  d.write("data.fdt",
+          "90 60 90 60 N\n270 60 270 60 N\n0 50 0 50 N\n180 50 180 50 N\n45 70 45 70 N\n225 70 225 70 N\n");
+  fs::create_directories(d.path() / "out");
+  const RunResult job = test::run_program(ZAKARAN_EXE, d.path(), {"project.txt"});
+  ASSERT_TRUE(d.exists("out/res.txt")) << job.out << job.err;
+  const RunResult r = report(d.path(), {"out/res.txt", "-o", "fig.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Data data.fdt: 6 data, k = 4"), std::string::npos) << r.out;
+  EXPECT_EQ(paths_by_width(d.read("fig.svg"))[style::plane], 6);
+}
+
+}  // namespace
+}  // namespace zak::report
