@@ -1,0 +1,72 @@
+// Inputs that the fuzz targets found failing (fuzz/regressions/), each
+// where it shows the fault.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+
+#include "app/error_report.h"
+#include "grid/neighbour_file.h"
+#include "test_support.h"
+#include "textio/fixed_field.h"
+
+namespace zak {
+namespace {
+
+// Trailing blanks never count, so a sign followed by blanks is a sign with
+// no digits, like the sign alone: unreadable in every case.
+TEST(RobustFuzzRegressions, SignWithoutDigitsIsUnreadableWithOrWithoutBlanks) {
+  struct Case {
+    const char* line;
+    std::optional<std::int64_t> want;
+  };
+  const Case cases[] = {
+      {"+", std::nullopt},      {"+ ", std::nullopt},  {"-      ", std::nullopt}, {"  -  ", std::nullopt},
+      {"+      9", std::nullopt},  // the digit lies beyond the 7 columns
+      {"+ 5", 5},               {"- 1 2", -12},        {"       ", 0},           {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(integer_field(c.line, 7, -128, 127), c.want) << '"' << c.line << '"';
+}
+
+// A neighbour file that declares hundreds of millions of grid points and
+// holds none must fail on its missing lines, not first build that many
+// empty lists. Run in a child with a bounded address space.
+TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
+#else
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+    std::ostringstream out;
+    Console console(out);
+    Job job(console);
+    NeighbourLists nbs;
+    bool failed = false;
+    try {
+      // 100 million lists of 24 bytes: 2.4 GB against a limit of 1 GB.
+      GP_read_NBS_lines(job, nbs, {"100000000", "="}, "nbs.txt", failed);
+    } catch (const InputError&) {
+      _exit(0);
+    } catch (const std::bad_alloc&) {
+      _exit(2);
+    }
+    _exit(3);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "2: the reader allocated the declared lists before reading them";
+#endif
+}
+
+}  // namespace
+}  // namespace zak
