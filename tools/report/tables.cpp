@@ -44,8 +44,19 @@ std::string tsv(const Row& header, const std::vector<Row>& rows) {
   return out;
 }
 
-void add_axes(Row& r, const AxesView& a, const char* angle, const char* ratio) {
-  for (double v : {a.s1_trend, a.s1_plunge, a.s2_trend, a.s2_plunge, a.s3_trend, a.s3_plunge}) r.push_back(fmt(angle, v));
+// One decimal; a trend that rounds to 360 is 0, and rounding residue never shows as -0.0.
+std::string trend(double v) {
+  std::string s = fmt("%.1f", v);
+  return s == "360.0" ? "0.0" : s == "-0.0" ? "0.0" : s;
+}
+std::string plunge(double v) {
+  std::string s = fmt("%.1f", v);
+  return s == "-0.0" ? "0.0" : s;
+}
+
+void add_axes(Row& r, const AxesView& a, const char* ratio) {
+  r.insert(r.end(), {trend(a.s1_trend), plunge(a.s1_plunge), trend(a.s2_trend), plunge(a.s2_plunge),
+                     trend(a.s3_trend), plunge(a.s3_plunge)});
   r.push_back(fmt(ratio, a.phi));
 }
 
@@ -58,7 +69,6 @@ struct Tables {
 
 Tables build(const TableInput& in, bool for_scripts) {
   Tables t;
-  const char* angle = "%.1f";
   const char* ratio = for_scripts ? "%.3f" : "%.2f";
   auto share = [&](double s) { return for_scripts ? fmt("%.4f", s) : fmt("%.1f%%", 100 * s); };
   if (for_scripts) {
@@ -76,7 +86,7 @@ Tables build(const TableInput& in, bool for_scripts) {
   for (std::size_t i = 0; i < shown(states.size(), in.top); ++i) {
     const RankedState& s = states[i];
     Row r = {std::to_string(s.rank), std::to_string(s.grid_point), std::to_string(s.hits), share(s.share)};
-    add_axes(r, s.axes, angle, ratio);
+    add_axes(r, s.axes, ratio);
     t.top_rows.push_back(r);
   }
   const auto& groups = *in.groups;
@@ -84,8 +94,8 @@ Tables build(const TableInput& in, bool for_scripts) {
     const Group& g = groups[i];
     Row r = {std::to_string(g.number), std::to_string(g.members.size()), std::to_string(g.hits), share(g.share),
              std::to_string(g.top_grid_point)};
-    add_axes(r, g.mean, angle, ratio);
-    r.push_back(fmt(angle, g.radius));
+    add_axes(r, g.mean, ratio);
+    r.push_back(plunge(g.radius));
     t.group_rows.push_back(r);
   }
   return t;
@@ -106,7 +116,8 @@ std::string text_tables(const TableInput& in) {
     out += "\nNo grid point has any hits: there are no stress states to report.\n";
     return out;
   }
-  out += std::to_string(total) + " hits on " + std::to_string(res.hits.size()) + " grid points\n";
+  out += std::to_string(total) + (total == 1 ? " hit on " : " hits on ") + std::to_string(res.hits.size()) +
+         (res.hits.size() == 1 ? " grid point\n" : " grid points\n");
   const Tables t = build(in, false);
   out += "\nStress states with the most hits (" + std::to_string(t.top_rows.size()) + " of " +
          std::to_string(in.states->size()) + "; axes by their downward ends, trend/plunge in degrees)\n";

@@ -78,8 +78,8 @@ TEST(ReportCli, TopLimitsTheRows) {
 
 std::string no_hits_results() {
   std::string t = slurp(REPORT_FIXTURES "/results.txt");
-  const auto a = t.find("           5\ngrid.txt\n"), b = t.find("Data = ");
-  return t.substr(0, a) + "           0\ngrid.txt\n" + t.substr(b);
+  const auto a = t.find("            5\ngrid.txt\n"), b = t.find("Data = ");
+  return t.substr(0, a) + "            0\ngrid.txt\n" + t.substr(b);
 }
 
 TEST(ReportCli, SaysSoWhenThereAreNoHits) {
@@ -231,7 +231,8 @@ TEST(ReportCli, ReportsOnAJobTheProcessorRan) {
   std::string weights;
   for (int i = 0; i <= 180; ++i) weights += std::to_string(i < 50 ? 200 - 4 * i : 0) + "\n";  // 100 is neutral
   d.write("zak_array.txt", weights + "'W test'\n");
-  d.write("grid.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  // Normal faults dipping every way: only sigma1 vertical with sigma2 = sigma3 fits them all.
+  d.write("grid.txt", "3\n0 90 0 0 0\n0 88 90 0 0.1\n0 0 90 0 0.5\n");
   d.write("data.fdt",
           "90 60 90 60 N\n270 60 270 60 N\n0 50 0 50 N\n180 50 180 50 N\n45 70 45 70 N\n225 70 225 70 N\n");
   fs::create_directories(d.path() / "out");
@@ -239,8 +240,16 @@ TEST(ReportCli, ReportsOnAJobTheProcessorRan) {
   ASSERT_TRUE(d.exists("out/res.txt")) << job.out << job.err;
   const RunResult r = report(d.path(), {"out/res.txt", "-o", "fig.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Data data.fdt: 6 data, k = 4"), std::string::npos) << r.out;
-  EXPECT_EQ(paths_by_width(d.read("fig.svg"))[style::plane], 6);
+  EXPECT_NE(r.out.find("Data data.fdt: 6 data, k = 4, Nrandom = 0, function W test, misfit threshold 60\n"
+                       "15 hits on 1 grid point\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n   1           1    15  100.0%       0.0    90.0     270.0     0.0       0.0     0.0  0.00\n"),
+            std::string::npos)
+      << r.out;
+  auto n = paths_by_width(d.read("fig.svg"));
+  EXPECT_EQ(n[style::plane], 6);
+  EXPECT_EQ(n[style::s1_symbol], 1);
 }
 
 }  // namespace

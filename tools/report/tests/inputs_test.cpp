@@ -65,7 +65,7 @@ TEST(ResultsReader, AnglesThatDidNotFitAreKeptOutOfTheFigureOnly) {
 
 TEST(ResultsReader, NoHitsIsAResultNotDamage) {
   std::string t = fixture("results.txt");
-  t = replaced(t, "           5\ngrid.txt\n", "           0\ngrid.txt\n");
+  t = replaced(t, "            5\ngrid.txt\n", "            0\ngrid.txt\n");
   t = replaced(t, "        1       40\n        2       20\n        4       10\n        5       15\n        6       15\n", "");
   const Results r = parse_results(split_lines(t), "res.txt");
   EXPECT_TRUE(r.hits.empty());
@@ -81,10 +81,10 @@ TEST(ResultsReader, DamageIsNamedWithItsLine) {
       {replaced(good, "      3\n", "      4\n"), "res.txt: line 5: datum 4 is not in the form"},
       {replaced(good, " 90.0 30.0  90.0 30.0 N", " 90.0 3x.0  90.0 30.0 N"), "line 2: datum 1 is not in the form"},
       {replaced(good, " 90.0 30.0  90.0 30.0 N", " 90.0 30.0  90.0 30.0 X"), "line 2: datum 1 has the sense letter 'X'"},
-      {replaced(good, "           6\n", "six\n"), "line 5: expected the number of grid points"},
-      {replaced(good, "           5\n", "           7\n"), "line 6: 7 grid points with hits, but the grid has only 6"},
-      {replaced(good, "           5\n", "           6\n"), "line 13: only 5 hit records, but line 6 counts 6"},
-      {replaced(good, "           5\n", "           4\n"), "line 12: more hit records than the 4 that line 6 counts"},
+      {replaced(good, "            6\n", "six\n"), "line 5: expected the number of grid points"},
+      {replaced(good, "            5\n", "            7\n"), "line 6: 7 grid points with hits, but the grid has only 6"},
+      {replaced(good, "            5\n", "            6\n"), "line 13: only 5 hit records, but line 6 counts 6"},
+      {replaced(good, "            5\n", "            4\n"), "line 12: more hit records than the 4 that line 6 counts"},
       {replaced(good, "        6       15", "        7       15"), "line 12: hit record names grid point 7, beyond the grid of 6 points"},
       {replaced(good, "        4       10", "        1       10"), "line 10: hit records are not in ascending grid point order"},
       {replaced(good, "        4       10", "        4        0"), "line 10: grid point 4 has a hit count that is not positive"},
