@@ -32,6 +32,7 @@ TEST(SphereSamplingTest, RelaxedPointsAreEvenerThanRandomOnes) {
   const Spacing rnd = spacing_of(nearest_neighbour_angles(random_sphere_points(n, 1)));
   std::printf("n = %d: even mean %.2f largest %.2f, random mean %.2f largest %.2f degrees\n", n, even.mean,
               even.largest, rnd.mean, rnd.largest);
+    std::fflush(stdout);  // before the next run forks
   EXPECT_LT(even.largest / even.mean, 1.35);
   EXPECT_GT(rnd.largest / rnd.mean, 1.6);
   // No hole: every random probe lies within about one spacing of a grid point.
@@ -41,6 +42,7 @@ TEST(SphereSamplingTest, RelaxedPointsAreEvenerThanRandomOnes) {
   for (const Point5& q : random_sphere_points(5000, 99))
     worst = std::max(worst, angular_distance(q, grid[index.nearest(q, -1)]));
   std::printf("largest distance of a probe to the grid: %.2f degrees\n", worst);
+    std::fflush(stdout);  // before the next run forks
   EXPECT_LT(worst, even.largest);
 }
 
@@ -75,6 +77,7 @@ TEST(SphereSamplingTest, LocalityOrderVisitsEveryPointInShortSteps) {
   const double median = steps[steps.size() / 2], mean_nn = spacing_of(nearest_neighbour_angles(pts)).mean;
   std::printf("median step %.2f, 95th percentile %.2f, mean spacing %.2f degrees\n", median,
               steps[steps.size() * 95 / 100], mean_nn);
+    std::fflush(stdout);  // before the next run forks
   EXPECT_LT(median, 1.3 * mean_nn);
   EXPECT_LT(steps[steps.size() * 95 / 100], 2.5 * mean_nn);
 }

@@ -116,6 +116,7 @@ TEST(SynthToolTest, NoiseSpreadsMisfitsWithinItsBound) {
       worst = std::max<double>(worst, misfit(a, d));
     }
     std::printf("noise %.0f: mean misfit %.2f, largest %.2f degrees\n", noise, sum / 400, worst);
+    std::fflush(stdout);  // before the next run forks
     EXPECT_GT(sum / 400, 0.2 * noise);
     EXPECT_LT(sum / 400, 1.5 * noise);
     // No bound on the largest: on a plane of low shear stress a small tilt can turn the predicted slip a lot.
