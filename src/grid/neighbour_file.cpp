@@ -1,5 +1,6 @@
 #include "grid/neighbour_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -35,6 +36,9 @@ void memory_error(Job& job, const NeighbourLists& nbs, int which) {
 void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines,
                        const std::string& file, bool& failed) {
   failed = true;
+  // Every grid point takes at least two lines, so no more lists than that
+  // are made ahead of reading them: a short file cannot claim gigabytes.
+  const std::size_t most = lines.size() / 2;
   FreeFormatReader in(std::move(lines));
   const std::int64_t n = read_value(in, file, nbs);
   job.n_grid = static_cast<std::int32_t>(n);
@@ -43,10 +47,11 @@ void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> l
     memory_error(job, nbs, 2);
     return;
   }
-  nbs.lists.assign(count, {});
+  nbs.lists.clear();
+  nbs.lists.reserve(std::min(count, most));
   for (std::size_t i = 1; i <= count; ++i) {
     const auto m = static_cast<std::int16_t>(static_cast<std::uint16_t>(read_value(in, file, nbs) & 0xFFFF));
-    auto& list = nbs.lists[i - 1];
+    auto& list = nbs.lists.emplace_back();
     list.push_back(static_cast<std::int32_t>(read_value(in, file, nbs)));
     for (int j = 1; j < m; ++j) {
       try {

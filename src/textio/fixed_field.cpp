@@ -18,18 +18,21 @@ std::optional<std::int64_t> integer_field(std::string_view line, std::size_t wid
   if (f[i] == '+' || f[i] == '-') {
     negative = f[i] == '-';
     ++i;
-    if (i == f.size()) return std::nullopt;  // a sign and nothing after it
   }
   // Accumulate as a negative number so that the most negative value fits.
   std::int64_t v = 0;
   const std::int64_t limit = -(std::int64_t{1} << 40);  // far beyond any field's range
+  bool digits = false;
   for (; i < f.size(); ++i) {
     char c = f[i];
     if (c == ' ') continue;
     if (c < '0' || c > '9') return std::nullopt;
+    digits = true;
     v = v * 10 - (c - '0');
     if (v < limit) return std::nullopt;
   }
+  // A sign and nothing after it, whether or not blanks follow (they never count).
+  if (!digits) return std::nullopt;
   if (!negative) v = -v;
   if (v < lo || v > hi) return std::nullopt;
   return v;
