@@ -63,11 +63,36 @@ class ProgressTicker {
   std::int64_t shown_ = 0;
 };
 
+// Hits gathered per thread as a short list of grid points and added to the
+// job's counts now and then under a lock: a few kilobytes per thread instead
+// of a count for every grid point. Sums do not depend on the order.
+class HitList {
+ public:
+  HitList(Job& job, std::mutex& m) : job_(job), mutex_(m) { list_.reserve(capacity); }
+  ~HitList() { flush(); }
+  void add(std::size_t g) {
+    list_.push_back(static_cast<std::int32_t>(g));
+    if (list_.size() == capacity) flush();
+  }
+  void flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::int32_t g : list_) ++job_.grid_points[static_cast<std::size_t>(g)].hit_count;
+    list_.clear();
+  }
+
+ private:
+  static constexpr std::size_t capacity = 2048;
+  Job& job_;
+  std::mutex& mutex_;
+  std::vector<std::int32_t> list_;
+};
+
 template <int K, bool Focal>
 class ExhaustiveWorker {
  public:
-  ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c)
-      : hits(t.n_grid, 0), t_(t), ks_(ks), n_(n), C_(c) {
+  ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c, Job& job,
+                   std::mutex& m)
+      : hits(job, m), t_(t), ks_(ks), n_(n), C_(c) {
     for (auto& p : ps_) p.allocate(t.stride);
     for (auto& m : pm_) m.allocate(t.words);
   }
@@ -115,7 +140,7 @@ class ExhaustiveWorker {
     }
   }
 
-  std::vector<std::int32_t> hits;
+  HitList hits;
 
  private:
   template <class Partial, class Scored>
@@ -127,7 +152,7 @@ class ExhaustiveWorker {
       // Without a grid point that matches every datum, no best point can count.
       if (ks_.and_any(pm, m, t_.words)) {
         const std::size_t best = ks_.argmax_of_sum(partial(), t_.F(il), t_.stride);
-        if (SearchTables::bit(pm, best) && SearchTables::bit(m, best)) ++hits[best];
+        if (SearchTables::bit(pm, best) && SearchTables::bit(m, best)) hits.add(best);
       }
       scored(counter);
     }
@@ -142,10 +167,6 @@ class ExhaustiveWorker {
 };
 
 int thread_count(const Job& job) { return job.threads > 0 ? job.threads : 1; }
-
-void add_hits(Job& job, const std::vector<std::int32_t>& hits) {
-  for (std::size_t g = 0; g < hits.size(); ++g) job.grid_points[g].hit_count += hits[g];
-}
 
 template <int K, bool Focal>
 void exhaustive(Job& job, const KernelSet& ks) {
@@ -169,20 +190,21 @@ void exhaustive(Job& job, const KernelSet& ks) {
   if (threads == 1) {
     // One thread keeps the exact record points: after a scored subset whose
     // count is a multiple of the interval.
-    ExhaustiveWorker<K, Focal> w(tables, ks, n, comb);
+    std::mutex merge;
+    ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, job, merge);
     std::int64_t counter = 0;
     auto scored = [&](std::int64_t c) {
       if (c % interval == 0) display.record(static_cast<std::int32_t>(c), total);
     };
     for (const auto& t : tasks) w.run(t[0], t[1], counter, scored);
-    add_hits(job, w.hits);
+    w.hits.flush();
   } else {
     ProgressTicker ticker(display, interval);
     std::atomic<std::int64_t> done{0};
     std::mutex merge;
 #pragma omp parallel num_threads(threads)
     {
-      ExhaustiveWorker<K, Focal> w(tables, ks, n, comb);
+      ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, job, merge);
       auto none = [](std::int64_t) {};
 #pragma omp for schedule(dynamic, 1) nowait
       for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -190,8 +212,7 @@ void exhaustive(Job& job, const KernelSet& ks) {
         w.run(tasks[i][0], tasks[i][1], c, none);
         ticker.maybe(done.fetch_add(c) + c, total);
       }
-      std::lock_guard<std::mutex> lock(merge);
-      add_hits(job, w.hits);
+      w.hits.flush();
     }
   }
   display.close();
@@ -224,8 +245,10 @@ void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const Kernel
   constexpr std::int64_t batch = 4096;
   std::vector<std::int16_t> subsets(static_cast<std::size_t>(batch) * 5);
   std::vector<std::uint8_t> flags(static_cast<std::size_t>(job.n_data) + 1);
-  std::vector<std::vector<std::int32_t>> hits(static_cast<std::size_t>(threads),
-                                              std::vector<std::int32_t>(tables.n_grid, 0));
+  std::mutex merge;
+  std::vector<HitList> hits;
+  hits.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) hits.emplace_back(job, merge);
   struct Scratch {
     AlignedArray<std::int16_t> sum;
     AlignedArray<std::uint64_t> match;
@@ -257,11 +280,11 @@ void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const Kernel
       ks.add_rows(sc.sum.data(), tables.F(e[0]), tables.F(e[1]), tables.stride);
       for (int j = 2; j < k - 1; ++j) ks.add_rows(sc.sum.data(), sc.sum.data(), tables.F(e[j]), tables.stride);
       const std::size_t best = ks.argmax_of_sum(sc.sum.data(), tables.F(e[k - 1]), tables.stride);
-      if (SearchTables::bit(sc.match.data(), best)) ++hits[static_cast<std::size_t>(tid)][best];
+      if (SearchTables::bit(sc.match.data(), best)) hits[static_cast<std::size_t>(tid)].add(best);
     }
     if (!exact) ticker.maybe(end, nrandom);
   }
-  for (const auto& h : hits) add_hits(job, h);
+  for (HitList& h : hits) h.flush();
   display.close();
 }
 
