@@ -104,6 +104,28 @@ TEST(Faults, WriteFailsPartWayKeepsEarlierResults) {
   EXPECT_TRUE(temporaries(d.path()).empty());
 }
 
+// A real full file system: a tiny tmpfs, filled up, in a mount namespace of
+// its own so that nothing outside the test sees it.
+TEST(Faults, FullFileSystemKeepsEarlierResults) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "mounting a tmpfs needs root and unshare";
+  TempDir d;
+  robust::write_job(d, "small/out.txt", robust::fdt_data(40));
+  fs::create_directory(d.path() / "small");
+  const std::string script =
+      "mount -t tmpfs -o size=16k tmpfs small || exit 200\n"
+      "printf 'an earlier results file\\n' > small/out.txt\n"
+      "dd if=/dev/zero of=small/filler bs=1k count=64 2>/dev/null\n"
+      "\"$0\" project.txt; s=$?\n"
+      "cp small/out.txt after.txt; ls -a small > listing.txt; exit $s\n";
+  const auto r = robust::run_bounded(d.path(), {"/usr/bin/unshare", "-m", "sh", "-c", script, ZAKARAN_EXE}, 60);
+  if (r.status == 200) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.err, "zakaran: cannot write the results file small/out.txt: No space left on device\n");
+  EXPECT_EQ(d.read("after.txt"), earlier);
+  EXPECT_EQ(d.read("listing.txt"), ".\n..\nfiller\nout.txt\n");
+}
+
 // With SIGXFSZ at its default the process is killed inside the write.
 TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   TempDir d;
