@@ -143,7 +143,9 @@ TEST(HostileInput, HostileFileContents) {
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.what << "\n" << r.out << r.err;
-    if (c.status != 0) EXPECT_FALSE(d.exists("out.txt")) << c.what;
+    if (c.status != 0) {
+      EXPECT_FALSE(d.exists("out.txt")) << c.what;
+    }
   }
 }
 
