@@ -98,8 +98,9 @@ void axis_net(cairo_t* cr, int which, const FigureInput& in) {
     return;
   }
   const std::int64_t top = max_hits(states);
-  // Most hits first, so the smaller symbols stay visible on top of the larger ones.
-  for (const RankedState& s : states) {
+  // Fewest hits first, so the peaks stay on top where many grid points crowd.
+  for (auto it = states.rbegin(); it != states.rend(); ++it) {
+    const RankedState& s = *it;
     const NetPoint p = which == 0 ? project_line(s.axes.s1_trend, s.axes.s1_plunge)
                                   : project_line(s.axes.s3_trend, s.axes.s3_plunge);
     circle_symbol(cr, n.px(p), n.py(p), symbol_radius(s.hits, top, st::symbol_min, st::symbol_max),
@@ -310,12 +311,12 @@ cairo_status_t render(FigureFormat format, FILE* f, const FigureInput& in) {
     case FigureFormat::svg: s = cairo_svg_surface_create_for_stream(write_to, f, st::page_width, st::page_height); break;
     case FigureFormat::pdf: s = cairo_pdf_surface_create_for_stream(write_to, f, st::page_width, st::page_height); break;
     case FigureFormat::png:
-      s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(st::page_width * st::png_scale),
-                                     static_cast<int>(st::page_height * st::png_scale));
+      s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(st::page_width * in.png_scale)),
+                                     static_cast<int>(std::lround(st::page_height * in.png_scale)));
       break;
   }
   cairo_t* cr = cairo_create(s);
-  if (format == FigureFormat::png) cairo_scale(cr, st::png_scale, st::png_scale);
+  if (format == FigureFormat::png) cairo_scale(cr, in.png_scale, in.png_scale);
   draw_figure(cr, in);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);

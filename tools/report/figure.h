@@ -16,6 +16,7 @@ struct FigureInput {
   const std::vector<RankedState>* states = nullptr;  // every grid point with hits, by rank
   const std::vector<Group>* groups = nullptr;
   std::string title;
+  double png_scale = 1.6;  // pixels per point of PNG output
 };
 
 // Draws onto a page of style::page_width x style::page_height user units.

@@ -5,7 +5,6 @@
 namespace zak::report::style {
 
 constexpr double page_width = 900, page_height = 500;  // points
-constexpr double png_scale = 1.6;                      // pixels per point in PNG output
 constexpr double net_radius = 125;
 constexpr double net_centre_y = 245;
 constexpr double net_centre_x[3] = {160, 450, 740};    // sigma1, sigma3, data
@@ -22,7 +21,7 @@ constexpr double legend_line = 1.2;
 constexpr double tick = 0.8;
 constexpr double colour_bar_frame = 0.7;
 
-constexpr double symbol_min = 2.5, symbol_max = 11;    // radii, points
+constexpr double symbol_min = 1.5, symbol_max = 10;    // radii, points
 constexpr int group_marks = 3;                         // groups whose mean axes are marked
 
 }  // namespace zak::report::style

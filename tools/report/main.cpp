@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "figure.h"
+#include "grid_locator.h"
 #include "grid_reader.h"
 #include "options.h"
 #include "report_error.h"
@@ -24,17 +25,13 @@ std::vector<std::string> read_lines(const std::string& path, const char* what) {
   return *lines;
 }
 
-// The grid file the results name: beside the results file, then in the current directory.
-std::string locate_grid(const Options& o, const Results& r) {
+std::string grid_path(const Options& o, const Results& r) {
   if (o.grid) return *o.grid;
   if (r.grid_name.empty())
     throw ReportError(o.results + ": names no grid points file; give one with --grid");
-  const fs::path beside = fs::path(o.results).parent_path() / r.grid_name;
-  std::error_code ec;
-  if (fs::is_regular_file(beside, ec)) return beside.string();
-  if (fs::is_regular_file(r.grid_name, ec)) return r.grid_name;
+  if (auto p = locate_grid(o.results, r.grid_name)) return *p;
   throw ReportError(o.results + ": its grid points file " + r.grid_name +
-                    " is neither beside it nor in the current directory; give it with --grid");
+                    " is neither beside it, nor in the current directory, nor named by a pref.txt; give it with --grid");
 }
 
 int run(const std::vector<std::string>& args) {
@@ -44,20 +41,20 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   const Results res = parse_results(read_lines(o.results, "results file"), o.results);
-  const std::string grid_path = locate_grid(o, res);
-  const Grid grid = parse_grid(read_lines(grid_path, "grid points file"), grid_path);
+  const std::string grid_file = grid_path(o, res);
+  const Grid grid = parse_grid(read_lines(grid_file, "grid points file"), grid_file);
   if (grid.count != res.n_grid)
-    throw ReportError(grid_path + ": holds " + std::to_string(grid.count) + " grid points, but " + o.results +
+    throw ReportError(grid_file + ": holds " + std::to_string(grid.count) + " grid points, but " + o.results +
                       " was made on a grid of " + std::to_string(res.n_grid));
   const auto states = rank_states(res.hits, grid.points);
   const auto groups = group_states(states, grid.points, o.group_angle, o.linkage);
 
   // The figure first: a failure there leaves no tables half-used by a script.
   if (o.figure) {
-    FigureInput fig{&res, &states, &groups, "Hit counts of " + fs::path(o.results).filename().string()};
+    FigureInput fig{&res, &states, &groups, "Hit counts of " + fs::path(o.results).filename().string(), o.png_scale};
     write_figure(*o.figure, fig);
   }
-  TableInput t{&res, o.results, grid_path, &states, &groups, o.top, o.group_angle, o.linkage};
+  TableInput t{&res, o.results, grid_file, &states, &groups, o.top, o.group_angle, o.linkage};
   std::cout << (o.tsv ? tsv_tables(t) : text_tables(t));
   std::cout.flush();
   if (!std::cout) throw ReportError("standard output: write failed");

@@ -18,7 +18,8 @@ const char* const usage =
     "  --group-angle DEG grid points with hits within DEG degrees of angular stress\n"
     "                    distance form a group (default 20)\n"
     "  --linkage L       greedy (groups around the most-hit points, default) or single\n"
-    "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n";
+    "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n"
+    "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1440 x 800 pixels)\n";
 
 namespace {
 
@@ -54,7 +55,14 @@ Options parse_options(const std::vector<std::string>& args) {
     else if (a == "-o" || a == "--output") o.figure = value();
     else if (a == "--top") o.top = to_count(a, value());
     else if (a == "--group-angle") o.group_angle = to_angle(a, value());
-    else if (a == "--format") {
+    else if (a == "--png-scale") {
+      const std::string& v = value();
+      double f = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !(f >= 0.25 && f <= 8))
+        throw ReportError("--png-scale: expected a factor from 0.25 to 8, not \"" + v + "\"");
+      o.png_scale = f;
+    } else if (a == "--format") {
       const std::string& v = value();
       if (v == "text") o.tsv = false;
       else if (v == "tsv") o.tsv = true;

@@ -15,6 +15,7 @@ struct Options {
   std::size_t top = 10;        // 0: all
   double group_angle = 20;     // degrees of angular stress distance
   Linkage linkage = Linkage::greedy;
+  double png_scale = 1.6;      // pixels per point of a PNG figure
   bool help = false;
 };
 

@@ -64,6 +64,17 @@ TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
   const RunResult g = report(d.path(), {"out/results.txt", "--grid", "other.txt", "--format", "tsv"});
   EXPECT_EQ(g.status, 0) << g.err;
   EXPECT_EQ(g.out, r.out);
+  // The job's pref.txt, one folder up from the results, names the grid by a path of its own.
+  d.write("grids/other.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  d.write("job/pref.txt", "..\\grids\\grid.txt  \r\n60\r\n");
+  d.write("job/out/results.txt", slurp(REPORT_FIXTURES "/results.txt"));
+  fs::rename(d.path() / "grids/other.txt", d.path() / "grids/grid.txt");
+  const RunResult p = report(d.path() / "job", {"out/results.txt", "--format", "tsv"});
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out, r.out);
+  const RunResult q = report(d.path(), {"job/out/results.txt"});
+  EXPECT_EQ(q.status, 0) << q.err;
+  EXPECT_NE(q.out.find("on the grid grids/grid.txt (6 grid points)"), std::string::npos) << q.out;
 }
 
 TEST(ReportCli, TopLimitsTheRows) {
@@ -176,7 +187,11 @@ TEST(ReportFigure, PngAndPdfByTheFileName) {
   bool coloured = false;
   int width = 0;
   ink_of(job.dir.path() / "fig.PNG", share, coloured, width);
-  EXPECT_EQ(width, static_cast<int>(style::page_width * style::png_scale));
+  EXPECT_EQ(width, 1440);  // 900 points at the default 1.6 pixels each
+  const RunResult small = report(job.dir.path(), {"results.txt", "-o", "small.png", "--png-scale", "0.5"});
+  ASSERT_EQ(small.status, 0) << small.err;
+  ink_of(job.dir.path() / "small.png", share, coloured, width);
+  EXPECT_EQ(width, 450);
   EXPECT_GT(share, 0.02);
   EXPECT_TRUE(coloured);
   const RunResult p = report(job.dir.path(), {"results.txt", "-o", "fig.pdf"});
@@ -185,7 +200,7 @@ TEST(ReportFigure, PngAndPdfByTheFileName) {
   // Only the figures: no temporary files left beside them.
   int files = 0;
   for (const auto& e : fs::directory_iterator(job.dir.path())) files += e.is_regular_file();
-  EXPECT_EQ(files, 4);
+  EXPECT_EQ(files, 5);
 }
 
 TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
@@ -204,7 +219,7 @@ TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
       {std::regex_replace(results, std::regex("        6       15"), "        9       15"), grid, {"results.txt"},
        "zakaran-report: results.txt: line 12: hit record names grid point 9, beyond the grid of 6 points"},
       {std::regex_replace(results, std::regex("\ngrid.txt\n"), "\nnone.txt\n"), grid, {"results.txt"},
-       "zakaran-report: results.txt: its grid points file none.txt is neither beside it nor in the current directory"},
+       "zakaran-report: results.txt: its grid points file none.txt is neither beside it, nor in the current directory, nor named by a pref.txt"},
       {results, grid, {"results.txt", "--grid", "nowhere.txt"}, "zakaran-report: nowhere.txt: cannot read the grid points file"},
       {results, grid, {"results.txt", "-o", "no/such/dir/fig.svg"}, "zakaran-report: no/such/dir/fig.svg: cannot write the figure"},
       {results, grid, {"results.txt", "-o", "."}, "zakaran-report: .: cannot write the figure: it is a directory"},

@@ -130,7 +130,7 @@ TEST(GridReader, ReadsFreeFormatAndNamesBadRecords) {
 
 TEST(Options, ReadsEveryOptionAndRefusesBadOnes) {
   const Options o = parse_options({"r.txt", "--grid", "g.txt", "--format", "tsv", "--top", "0", "--group-angle",
-                                   "12.5", "--linkage", "single", "-o", "f.png"});
+                                   "12.5", "--linkage", "single", "-o", "f.png", "--png-scale", "1"});
   EXPECT_EQ(o.results, "r.txt");
   EXPECT_EQ(o.grid, "g.txt");
   EXPECT_TRUE(o.tsv);
@@ -138,6 +138,7 @@ TEST(Options, ReadsEveryOptionAndRefusesBadOnes) {
   EXPECT_DOUBLE_EQ(o.group_angle, 12.5);
   EXPECT_EQ(o.linkage, Linkage::single);
   EXPECT_EQ(o.figure, "f.png");
+  EXPECT_DOUBLE_EQ(o.png_scale, 1);
   const Options d = parse_options({"r.txt"});
   EXPECT_EQ(d.top, 10u);
   EXPECT_DOUBLE_EQ(d.group_angle, 20);
@@ -147,7 +148,7 @@ TEST(Options, ReadsEveryOptionAndRefusesBadOnes) {
       {},           {"r.txt", "s.txt"},        {"r.txt", "--top", "-1"},     {"r.txt", "--top"},
       {"r.txt", "--format", "csv"},            {"r.txt", "--group-angle", "200"},
       {"r.txt", "--group-angle", "nan"},       {"r.txt", "--linkage", "complete"},
-      {"r.txt", "--colour"}};
+      {"r.txt", "--colour"},                   {"r.txt", "--png-scale", "0"}};
   for (const auto& args : bad) EXPECT_THROW(parse_options(args), ReportError) << (args.empty() ? "" : args.back());
 }
 

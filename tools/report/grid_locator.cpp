@@ -1,0 +1,46 @@
+#include "grid_locator.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "textio/text_file.h"
+
+namespace zak::report {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+// The grid file a pref.txt in `home` names (its first line, relative to `home`).
+std::optional<fs::path> pref_grid(const fs::path& home) {
+  if (!is_file(home / "pref.txt")) return std::nullopt;
+  std::string why;
+  const auto lines = read_text_lines((home / "pref.txt").string(), &why);
+  if (!lines || lines->empty()) return std::nullopt;
+  std::string name = lines->front().substr(0, 300);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  std::replace(name.begin(), name.end(), '\\', '/');  // names written on the processor's home platform
+  if (name.empty()) return std::nullopt;
+  return home / name;
+}
+
+}  // namespace
+
+std::optional<std::string> locate_grid(const std::string& results_path, const std::string& grid_name) {
+  if (grid_name.empty()) return std::nullopt;
+  const fs::path dir = fs::path(results_path).parent_path();
+  for (const fs::path& p : {dir / grid_name, fs::path(grid_name)})
+    if (is_file(p)) return p.string();
+  for (const fs::path& home : {dir, dir.empty() ? fs::path("..") : dir.parent_path(), fs::path(".")}) {
+    const auto p = pref_grid(home.empty() ? fs::path(".") : home);
+    if (p && p->filename() == grid_name && is_file(*p)) return p->lexically_normal().string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace zak::report
