@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,6 +361,11 @@ void write_figure(const std::string& path, const FigureInput& in) {
     fs::remove(tmp, ec);
     throw ReportError(path + ": cannot write the figure: " + why);
   }
+}
+
+void release_drawing_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace zak::report

@@ -30,4 +30,8 @@ FigureFormat format_for(const std::string& path);
 // place when complete. Throws ReportError naming the path on failure.
 void write_figure(const std::string& path, const FigureInput& in);
 
+// Frees the font caches that cairo and fontconfig keep for the whole process,
+// so leak checkers see a clean exit. Call once, when no drawing follows.
+void release_drawing_caches();
+
 }  // namespace zak::report

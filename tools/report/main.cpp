@@ -52,7 +52,13 @@ int run(const std::vector<std::string>& args) {
   // The figure first: a failure there leaves no tables half-used by a script.
   if (o.figure) {
     FigureInput fig{&res, &states, &groups, "Hit counts of " + fs::path(o.results).filename().string(), o.png_scale};
-    write_figure(*o.figure, fig);
+    try {
+      write_figure(*o.figure, fig);
+    } catch (...) {
+      release_drawing_caches();
+      throw;
+    }
+    release_drawing_caches();
   }
   TableInput t{&res, o.results, grid_file, &states, &groups, o.top, o.group_angle, o.linkage};
   std::cout << (o.tsv ? tsv_tables(t) : text_tables(t));
