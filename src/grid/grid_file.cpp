@@ -1,5 +1,6 @@
 #include "grid/grid_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -12,6 +13,7 @@ namespace zak {
 
 void GP_read_CGP_lines(Job& job, std::vector<std::string> lines, bool& failed) {
   failed = true;
+  const std::size_t line_count = lines.size();
   FreeFormatReader in(std::move(lines));
   std::int64_t n = 0;
   if (in.read_integer(std::numeric_limits<std::int32_t>::min(),
@@ -27,7 +29,9 @@ void GP_read_CGP_lines(Job& job, std::vector<std::string> lines, bool& failed) {
   }
   try {
     job.grid_points.clear();
-    job.grid_points.reserve(count);
+    // Every record takes at least one line: a count beyond the file's lines
+    // reserves no more than the lines can hold.
+    job.grid_points.reserve(std::min(count, line_count));
   } catch (const std::bad_alloc&) {
     job.console.plain("Error---GP_read_CGP_file [3]  Memory allocation error");
     return;
