@@ -24,6 +24,44 @@
 #include "search/searches.h"
 #include "search/synthetic.h"
 
+// Every allocation through new is counted, so that the memory figure is the
+// bytes the job holds, not the resident set (which the allocator's caching of
+// freed blocks blurs).
+#include <malloc.h>
+
+#include <atomic>
+#include <new>
+
+namespace {
+std::atomic<long long> heap_now{0}, heap_peak{0};
+void heap_note(long long delta) {
+  const long long now = heap_now += delta;
+  long long peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void* heap_take(void* p) {
+  if (!p) throw std::bad_alloc();
+  heap_note(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void heap_give(void* p) {
+  if (!p) return;
+  heap_note(-static_cast<long long>(malloc_usable_size(p)));
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return heap_take(std::malloc(n ? n : 1)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  const std::size_t al = static_cast<std::size_t>(a);
+  return heap_take(std::aligned_alloc(al, (n + al - 1) / al * al));
+}
+void operator delete(void* p) noexcept { heap_give(p); }
+void operator delete(void* p, std::size_t) noexcept { heap_give(p); }
+void operator delete(void* p, std::align_val_t) noexcept { heap_give(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { heap_give(p); }
+
 namespace zak {
 namespace {
 
@@ -31,13 +69,6 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-long status_kb(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  return -1;
-}
 
 // A job holding only the first n data of another (the rows are contiguous).
 void first_data(const Job& src, Job& dst, int n) {
@@ -90,12 +121,6 @@ struct Timing {
   double rate;  // grid-point updates per second
 };
 
-// The growth of the resident set while `f` runs: its working memory.
-long search_memory_kb = -1;
-void reset_peak() {
-  std::ofstream f("/proc/self/clear_refs");
-  f << "5";
-}
 
 template <class F>
 Timing measure(Job& job, std::int64_t scored, F&& search) {
@@ -126,7 +151,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const long rss_start = status_kb("VmRSS:");
   std::ostringstream sink;
   Console console(sink);
 
@@ -177,10 +201,7 @@ int main(int argc, char** argv) {
     const Timing one = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
     const auto hits1 = hits_of(job);
     job.threads = threads;
-    reset_peak();
-    const long rss0 = status_kb("VmRSS:");
     const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
-    search_memory_kb = status_kb("VmHWM:") - rss0;
     if (hits_of(job) != hits1) std::printf("MISMATCH: all threads differ from one thread\n");
     std::printf("\nmain job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
                 static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
@@ -191,10 +212,7 @@ int main(int argc, char** argv) {
                 threads, all.seconds, all.rate, all.rate / ref.rate, all.rate / one.rate / threads);
   } else {
     const std::int64_t scored = scored_subsets(job);
-    reset_peak();
-    const long rss0 = status_kb("VmRSS:");
     const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
-    search_memory_kb = status_kb("VmHWM:") - rss0;
     std::printf("\nlarge job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
                 static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
                 static_cast<double>(scored) * job.n_grid, kernels().name);
@@ -204,12 +222,16 @@ int main(int argc, char** argv) {
                 static_cast<double>(scored) * job.n_grid / ref.rate);
   }
 
-  // The tables stay resident; the search adds its working copy and scratch.
-  const double mb = 1048576.0, pairs = static_cast<double>(job.n_data) * job.n_grid;
-  const double tables_mb = 2.0 * pairs / mb, work_mb = search_memory_kb / 1024.0;
-  std::printf("\nmemory on %d threads: tables %.2f MB + search working memory %.2f MB = %.2f MB,"
-              " %.0f %% of tables + 16-bit copy (%.2f MB); process peak %.1f MB since start\n",
-              threads, tables_mb, work_mb, tables_mb + work_mb, 100.0 * (tables_mb + work_mb) / (2 * tables_mb),
-              2 * tables_mb, (status_kb("VmHWM:") - rss_start) / 1024.0);
+  // Memory as a job has it: the driver's search builds its working copy, then
+  // releases the byte tables. Last, since it leaves the job without tables.
+  const long long held_before = heap_now.load();
+  heap_peak = held_before;
+  search_all_5_FDT(job);
+  const double pair_count = static_cast<double>(job.n_data) * job.n_grid;
+  const double held = 2.0 * pair_count + static_cast<double>(heap_peak.load() - held_before);
+  std::printf("\npeak memory of the job's search on %d threads: tables %.2f MB + growth during the search"
+              " %.2f MB = %.2f MB, %.1f %% of tables + 16-bit copy (%.2f MB)\n",
+              threads, 2.0 * pair_count / 1048576.0, (heap_peak.load() - held_before) / 1048576.0,
+              held / 1048576.0, 100.0 * held / (4.0 * pair_count), 4.0 * pair_count / 1048576.0);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "search/kernels.h"
 #include "search/searches.h"
 
 namespace zak {
@@ -59,11 +60,11 @@ void draw_subset(RandomGenerator& rng, int n_data, int k, bool focal, std::vecto
   }
 }
 
-void search_all_4_FDT(Job& job) { search_all_fast(job, 4, false); }
-void search_all_4_FMD(Job& job) { search_all_fast(job, 4, true); }
-void search_all_5_FDT(Job& job) { search_all_fast(job, 5, false); }
-void search_all_5_FMD(Job& job) { search_all_fast(job, 5, true); }
-void search_random_FDT(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, false); }
-void search_random_FMD(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, true); }
+void search_all_4_FDT(Job& job) { search_all_fast(job, 4, false, kernels(), true); }
+void search_all_4_FMD(Job& job) { search_all_fast(job, 4, true, kernels(), true); }
+void search_all_5_FDT(Job& job) { search_all_fast(job, 5, false, kernels(), true); }
+void search_all_5_FMD(Job& job) { search_all_fast(job, 5, true, kernels(), true); }
+void search_random_FDT(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, false, kernels(), true); }
+void search_random_FMD(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, true, kernels(), true); }
 
 }  // namespace zak

@@ -169,8 +169,9 @@ class ExhaustiveWorker {
 int thread_count(const Job& job) { return job.threads > 0 ? job.threads : 1; }
 
 template <int K, bool Focal>
-void exhaustive(Job& job, const KernelSet& ks) {
+void exhaustive(Job& job, const KernelSet& ks, bool release_tables) {
   const SearchTables tables(job);
+  if (release_tables) job.tables.release();
   const int n = job.n_data;
   const Combinations comb(n);
   reset_hit_counts(job);
@@ -222,21 +223,22 @@ void exhaustive(Job& job, const KernelSet& ks) {
 
 void search_all_fast(Job& job, int k, bool focal) { search_all_fast(job, k, focal, kernels()); }
 
-void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks) {
+void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks, bool release_tables) {
   if (k == 4) {
-    focal ? exhaustive<4, true>(job, ks) : exhaustive<4, false>(job, ks);
+    focal ? exhaustive<4, true>(job, ks, release_tables) : exhaustive<4, false>(job, ks, release_tables);
   } else if (k == 5) {
-    focal ? exhaustive<5, true>(job, ks) : exhaustive<5, false>(job, ks);
+    focal ? exhaustive<5, true>(job, ks, release_tables) : exhaustive<5, false>(job, ks, release_tables);
   }
 }
 
 void search_random_fast(Job& job, RandomGenerator& rng, bool focal) { search_random_fast(job, rng, focal, kernels()); }
 
-void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks) {
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks, bool release_tables) {
   ProgressDisplay display(job.console);
   display.header();
   reset_hit_counts(job);
   const SearchTables tables(job);
+  if (release_tables) job.tables.release();
   display.open();
   const int k = job.settings.k;
   const std::int32_t nrandom = job.settings.Nrandom;

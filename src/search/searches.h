@@ -19,7 +19,9 @@ void reset_hit_counts(Job& job);
 // The 1-based number of the first grid point with the highest sum.
 std::int32_t best_grid_point(const std::int16_t* sums, std::int32_t n_grid);
 
-// The six entries the driver calls.
+// The six entries the driver calls. Once a search has built its own working
+// copy of the tables, the job's byte tables are released: nothing reads them
+// afterwards, and the job's peak memory stays at the tables plus the copy.
 void search_all_4_FDT(Job& job);
 void search_all_4_FMD(Job& job);
 void search_all_5_FDT(Job& job);
@@ -36,8 +38,9 @@ void search_random_reference(Job& job, RandomGenerator& rng, bool focal);
 // this processor or with a given set.
 void search_all_fast(Job& job, int k, bool focal);
 void search_random_fast(Job& job, RandomGenerator& rng, bool focal);
-void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks);
-void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks);
+void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks, bool release_tables = false);
+void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks,
+                        bool release_tables = false);
 
 // Draws one subset (1-based entry numbers, increasing) in the generator's
 // exact order. `flags` is scratch of at least n_data bytes.
