@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/error_report.h"
+#include "grid/grid_file.h"
 #include "grid/neighbour_file.h"
 #include "test_support.h"
 #include "textio/fixed_field.h"
@@ -65,6 +66,34 @@ TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
   ::waitpid(pid, &st, 0);
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0) << "2: the reader allocated the declared lists before reading them";
+#endif
+}
+
+// A grid file that declares 279,551,615 points (21 GB of records, within
+// the machine's memory) in a file of one line: the reader must not reserve
+// records for more than the file's lines can hold before it finds the first
+// record missing.
+TEST(RobustFuzzRegressions, GridCountBeyondItsLinesReservesNoMore) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
+#else
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+    test::JobFixture f;
+    bool failed = false;
+    GP_read_CGP_lines(f.job, {"279551615"}, failed);
+    _exit(failed && f.out.str() == " Error---GP_read_CGP_file [3] Line #    2\n" ? 0 : 3);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
 #endif
 }
 
