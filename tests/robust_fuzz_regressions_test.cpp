@@ -32,6 +32,24 @@ TEST(RobustFuzzRegressions, SignWithoutDigitsIsUnreadableWithOrWithoutBlanks) {
   for (const Case& c : cases) EXPECT_EQ(integer_field(c.line, 7, -128, 127), c.want) << '"' << c.line << '"';
 }
 
+// Runs `body` in a child whose address space is limited to what it holds
+// now plus 1 GB; returns the child's exit status.
+template <class Body>
+int status_with_address_limit(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+    const rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+    _exit(body());
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
 // A neighbour file that declares hundreds of millions of grid points and
 // holds none must fail on its missing lines, not first build that many
 // empty lists. Run in a child with a bounded address space.
@@ -39,14 +57,7 @@ TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
 #else
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
-    const rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_AS, &rl);
+  const int status = status_with_address_limit([] {
     std::ostringstream out;
     Console console(out);
     Job job(console);
@@ -56,16 +67,13 @@ TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
       // 100 million lists of 24 bytes: 2.4 GB against a limit of 1 GB.
       GP_read_NBS_lines(job, nbs, {"100000000", "="}, "nbs.txt", failed);
     } catch (const InputError&) {
-      _exit(0);
+      return 0;
     } catch (const std::bad_alloc&) {
-      _exit(2);
+      return 2;
     }
-    _exit(3);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0) << "2: the reader allocated the declared lists before reading them";
+    return 3;
+  });
+  EXPECT_EQ(status, 0) << "2: the reader allocated the declared lists before reading them";
 #endif
 }
 
@@ -77,23 +85,13 @@ TEST(RobustFuzzRegressions, GridCountBeyondItsLinesReservesNoMore) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
 #else
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
-    const rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_AS, &rl);
+  const int status = status_with_address_limit([] {
     test::JobFixture f;
     bool failed = false;
     GP_read_CGP_lines(f.job, {"279551615"}, failed);
-    _exit(failed && f.out.str() == " Error---GP_read_CGP_file [3] Line #    2\n" ? 0 : 3);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+    return failed && f.out.str() == " Error---GP_read_CGP_file [3] Line #    2\n" ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "search/search_tables.h"
 #include "search/searches.h"
 #include "search/synthetic.h"
+#include "search_cases.h"
 #include "test_support.h"
 
 namespace zak {
@@ -153,10 +154,10 @@ TEST(Kernels, AddAndMatchRowsMatchPlainLoops) {
 
 TEST(SearchTables, PadsRowsAndPacksMatchBits) {
   test::JobFixture fx;
-  RandomTablesSpec spec;
-  spec.n_data = 3;
-  spec.n_grid = 300;
-  make_random_tables(fx.job, spec);
+  RandomTablesShape shape;
+  shape.n_data = 3;
+  shape.n_grid = 300;
+  make_random_tables(fx.job, shape);
   const SearchTables t(fx.job);
   EXPECT_EQ(t.stride, 512u);
   EXPECT_EQ(t.words, 5u);
@@ -177,13 +178,7 @@ TEST(SearchTables, PadsRowsAndPacksMatchBits) {
 // Synthetic jobs, each run by the reference form and by the fast form with
 // every kernel set; the hit counts and, on one thread, the console text
 // (progress records included) must be the same.
-struct JobCase {
-  const char* name;
-  RandomTablesSpec tables;
-  int k;
-  bool focal;
-  std::int32_t nrandom;  // 0: all combinations
-};
+using JobCase = test::SearchCase;
 
 std::vector<JobCase> job_cases() {
   std::vector<JobCase> c;
@@ -205,30 +200,8 @@ std::vector<JobCase> job_cases() {
   return c;
 }
 
-struct Outcome {
-  std::vector<std::int32_t> hits;
-  std::string console;
-};
-
-Outcome run_case(const JobCase& c, int threads, const KernelSet* ks) {
-  test::JobFixture fx;
-  make_random_tables(fx.job, c.tables);
-  fx.job.settings.k = static_cast<std::int8_t>(c.k);
-  fx.job.settings.Nrandom = c.nrandom;
-  fx.job.threads = threads;
-  for (GridPoint& g : fx.job.grid_points) g.hit_count = -5;  // must be reset
-  RandomGenerator rng;
-  rng.seed_random(1, 1);
-  if (c.nrandom != 0) {
-    ks ? search_random_fast(fx.job, rng, c.focal, *ks) : search_random_reference(fx.job, rng, c.focal);
-  } else {
-    ks ? search_all_fast(fx.job, c.k, c.focal, *ks) : search_all_reference(fx.job, c.k, c.focal);
-  }
-  Outcome o;
-  for (const GridPoint& g : fx.job.grid_points) o.hits.push_back(g.hit_count);
-  o.console = fx.out.str();
-  return o;
-}
+using Outcome = test::SearchOutcome;
+const auto run_case = test::run_search_case;
 
 TEST(FastSearches, SameHitsAndConsoleAsReferenceOnOneThread) {
   for (const JobCase& c : job_cases()) {

@@ -11,18 +11,13 @@
 #include "search/kernels.h"
 #include "search/searches.h"
 #include "search/synthetic.h"
+#include "search_cases.h"
 #include "test_support.h"
 
 namespace zak {
 namespace {
 
-struct ThreadCase {
-  const char* name;
-  RandomTablesSpec tables;
-  int k;
-  bool focal;
-  std::int32_t nrandom;
-};
+using ThreadCase = test::SearchCase;
 
 const std::vector<ThreadCase>& thread_cases() {
   static const std::vector<ThreadCase> c = {
@@ -37,29 +32,8 @@ const std::vector<ThreadCase>& thread_cases() {
   return c;
 }
 
-struct ThreadRun {
-  std::vector<std::int32_t> hits;
-  std::string console;
-};
-
-ThreadRun run(const ThreadCase& c, int threads, const KernelSet* ks) {
-  test::JobFixture fx;
-  make_random_tables(fx.job, c.tables);
-  fx.job.settings.k = static_cast<std::int8_t>(c.k);
-  fx.job.settings.Nrandom = c.nrandom;
-  fx.job.threads = threads;
-  RandomGenerator rng;
-  rng.seed_random(1, 1);
-  if (c.nrandom != 0) {
-    ks ? search_random_fast(fx.job, rng, c.focal, *ks) : search_random_reference(fx.job, rng, c.focal);
-  } else {
-    ks ? search_all_fast(fx.job, c.k, c.focal, *ks) : search_all_reference(fx.job, c.k, c.focal);
-  }
-  ThreadRun r;
-  for (const GridPoint& g : fx.job.grid_points) r.hits.push_back(g.hit_count);
-  r.console = fx.out.str();
-  return r;
-}
+using ThreadRun = test::SearchOutcome;
+const auto run = test::run_search_case;
 
 // The counts of the progress records on the console, in order.
 std::vector<std::pair<long, long>> records(const std::string& console) {

@@ -112,7 +112,7 @@ GridPoint grid_point_of(double trend, double plunge, double turn, double phi) {
 
 }  // namespace
 
-void make_random_tables(Job& job, const RandomTablesSpec& s) {
+void make_random_tables(Job& job, const RandomTablesShape& s) {
   allocate(job, s.n_data, s.n_grid);
   if (s.n_grid <= 0) return;
   Draw draw(s.seed);
@@ -138,7 +138,7 @@ void make_random_tables(Job& job, const RandomTablesSpec& s) {
   }
 }
 
-void make_realistic_job(Job& job, const RealisticJobSpec& s) {
+void make_realistic_job(Job& job, const RealisticJobShape& s) {
   constexpr int phis = 6;
   double step = 5.0;
   while (walk_grid(step, phis, [](double, double, double, double) {}) > s.n_grid) step += 0.25;

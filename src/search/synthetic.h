@@ -10,7 +10,7 @@ namespace zak {
 // Tables drawn directly: each datum fits well around a stretch of the grid
 // (most of them around the same one) and falls off away from it, with noise,
 // so neighbouring grid points have similar fitness as on a real grid.
-struct RandomTablesSpec {
+struct RandomTablesShape {
   int n_data = 12;
   int n_grid = 700;
   int levels = 201;          // distinct fitness values; few levels give many ties
@@ -18,18 +18,18 @@ struct RandomTablesSpec {
   int never_matching = 1;    // data that match at no grid point
   std::uint32_t seed = 1;
 };
-void make_random_tables(Job& job, const RandomTablesSpec& spec);
+void make_random_tables(Job& job, const RandomTablesShape& shape);
 
 // Fault data against a grid of real stress tensors: most data fit one stress
 // state within a few degrees, the rest are random; grid points are laid out
 // so that consecutive points lie near each other in stress space. Weights
 // fall off like a Gaussian of misfit around 30 degrees, threshold 30 degrees.
-struct RealisticJobSpec {
+struct RealisticJobShape {
   int n_data = 80;
   int n_grid = 20000;  // approximate
   double outliers = 0.3;
   std::uint32_t seed = 1;
 };
-void make_realistic_job(Job& job, const RealisticJobSpec& spec);
+void make_realistic_job(Job& job, const RealisticJobShape& shape);
 
 }  // namespace zak

@@ -98,7 +98,7 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
       return ReadStatus::bad_value;
     }
     // A value starts here.
-    const ItemSpec& spec = items[item];
+    const ItemSpec& want = items[item];
     Value& val = out[item];
     bool ok = true;
     if (ch == '\'' || ch == '"') {
@@ -115,22 +115,22 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
         }
         text += s[pos++];
       }
-      if (!closed || spec.kind != ItemSpec::text || (pos < s.size() && !ends_word(s[pos]))) {
+      if (!closed || want.kind != ItemSpec::text || (pos < s.size() && !ends_word(s[pos]))) {
         ok = false;
       } else {
-        text.resize(spec.width, ' ');
+        text.resize(want.width, ' ');
         val.text = std::move(text);
       }
     } else {
       std::size_t start = pos;
       while (pos < s.size() && !ends_word(s[pos])) ++pos;
       std::string_view tok(s.data() + start, pos - start);
-      switch (spec.kind) {
+      switch (want.kind) {
         case ItemSpec::real: ok = parse_real(tok, val.real); break;
-        case ItemSpec::integer: ok = parse_integer(tok, spec.lo, spec.hi, val.integer); break;
+        case ItemSpec::integer: ok = parse_integer(tok, want.lo, want.hi, val.integer); break;
         case ItemSpec::text:
-          val.text = std::string(tok.substr(0, spec.width));
-          val.text.resize(spec.width, ' ');
+          val.text = std::string(tok.substr(0, want.width));
+          val.text.resize(want.width, ' ');
           break;
       }
     }
