@@ -23,7 +23,7 @@ const std::string earlier = "an earlier results file\n";
 std::vector<std::string> temporaries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().filename());
+    if (e.path().filename().string().rfind(".zakaran-", 0) == 0) names.push_back(e.path().filename());
   return names;
 }
 
@@ -139,7 +139,8 @@ TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   EXPECT_EQ(r.status, 128 + SIGXFSZ);
   EXPECT_EQ(d.read("out.txt"), earlier);
   // The killed writer cannot remove its temporary file; it is never SaveFile.
-  for (const auto& t : temporaries(d.path())) EXPECT_EQ(t.rfind("out.txt.tmp-", 0), 0u) << t;
+  // (It also shows that the other tests' checks for temporaries can see one.)
+  EXPECT_EQ(temporaries(d.path()).size(), 1u);
 }
 
 // SIGKILL at many moments of a job, from the search to the end: the file at
