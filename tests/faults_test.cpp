@@ -129,14 +129,18 @@ TEST(Faults, FullFileSystemKeepsEarlierResults) {
 // With SIGXFSZ at its default the process is killed inside the write.
 TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(40));
+  // 200 data make a results file of about 5 kB; the console output of a
+  // random job stays under 1 kB, so the 2 kB limit ends the process inside
+  // the write of the results.
+  robust::write_job(d, "out.txt", robust::fdt_data(200), 1000);
   d.write("out.txt", earlier);
   const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60, [] {
     ::signal(SIGXFSZ, SIG_DFL);
-    const rlimit rl{512, 512};
+    const rlimit rl{2048, 2048};
     ::setrlimit(RLIMIT_FSIZE, &rl);
   });
   EXPECT_EQ(r.status, 128 + SIGXFSZ);
+  EXPECT_NE(r.out.find("Main Loop"), std::string::npos) << "ended before the search";
   EXPECT_EQ(d.read("out.txt"), earlier);
   // The killed writer cannot remove its temporary file; it is never SaveFile.
   // (It also shows that the other tests' checks for temporaries can see one.)
