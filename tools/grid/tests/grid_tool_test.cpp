@@ -155,8 +155,11 @@ TEST(GridToolTest, PointsWithoutNeighboursGetTheirNearestOne) {
     EXPECT_EQ(lines[1 + 2 * i], "1");
     const int j = std::stoi(lines[2 + 2 * i]) - 1;
     ASSERT_NE(j, i);
-    for (int q = 0; q < 40; ++q)
-      if (q != i) EXPECT_LE(stress::angular_distance(pts[i], pts[j]), stress::angular_distance(pts[i], pts[q]) + 1e-9);
+    for (int q = 0; q < 40; ++q) {
+      if (q != i) {
+        EXPECT_LE(stress::angular_distance(pts[i], pts[j]), stress::angular_distance(pts[i], pts[q]) + 1e-9);
+      }
+    }
   }
   // A grid of one point: it is its own neighbour.
   ASSERT_EQ(run_grid(dir, {"--points", "1", "--output", "one.txt", "--neighbours", "one_n.txt", "--within", "5"}).status, 0);
