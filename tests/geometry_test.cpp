@@ -74,7 +74,9 @@ TEST(Geometry, NodalPlanesAndTheirAuxiliaryPlanes) {
       SCOPED_TRACE(testing::Message() << c.strike << " " << c.dip << " " << c.rake);
       EXPECT_NEAR(got.dip_direction, want.dip_direction, 0.01f);
       EXPECT_NEAR(got.dip, want.dip, 0.01f);
-      if (want.slip_plunge < 89.9f) EXPECT_NEAR(got.slip_trend, want.slip_trend, 0.01f);
+      if (want.slip_plunge < 89.9f) {
+        EXPECT_NEAR(got.slip_trend, want.slip_trend, 0.01f);
+      }
       EXPECT_NEAR(got.slip_plunge, want.slip_plunge, 0.01f);
       EXPECT_EQ(got.sense, want.sense);
     }

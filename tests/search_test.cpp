@@ -20,8 +20,9 @@ TEST(Combinations, LogarithmicBinomial) {
   // Every coefficient below 2^31 is exact.
   for (int n = 5; n <= 300; n += 7) {
     const double exact = std::round(std::exp(std::lgamma(n + 1.0) - std::lgamma(6.0) - std::lgamma(n - 4.0)));
-    if (exact < 2147483648.0)
+    if (exact < 2147483648.0) {
       EXPECT_EQ(count_combinations(static_cast<std::int16_t>(n), 5), static_cast<std::int64_t>(exact)) << n;
+    }
   }
 }
 

@@ -66,7 +66,9 @@ TEST(FreeFormat, RealTokens) {
   for (const auto& c : cases) {
     float v = 0;
     EXPECT_EQ(parse_real(c.tok, v), c.ok) << c.tok;
-    if (c.ok) EXPECT_EQ(v, c.v) << c.tok;
+    if (c.ok) {
+      EXPECT_EQ(v, c.v) << c.tok;
+    }
   }
 }
 
