@@ -1,5 +1,7 @@
 #include "grid_options.h"
 
+#include "cli_options.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -39,23 +41,16 @@ std::string parse_grid_options(const std::vector<std::string>& args, GridOptions
   out = GridOptions{};
   bool have_points = false, have_within = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    bool inline_value = false;
-    if (name == "--help" || name == "-h") {
+    tools::CliOption opt;
+    if (auto why = tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within"}, opt);
+        !why.empty())
+      return why;
+    if (opt.help) {
       out.help = true;
       return {};
     }
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inline_value = true;
-    }
-    if (name != "--points" && name != "--output" && name != "--neighbours" && name != "--within")
-      return "unknown argument '" + args[i] + "'";
-    if (!inline_value) {
-      if (i + 1 >= args.size()) return "option " + name + " needs a value";
-      value = args[++i];
-    }
+    const std::string& name = opt.name;
+    const std::string& value = opt.value;
     if (name == "--points") {
       long v;
       if (!to_int(value, v) || v < 1 || v > max_points)

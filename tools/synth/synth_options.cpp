@@ -1,5 +1,7 @@
 #include "synth_options.h"
 
+#include "cli_options.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -77,25 +79,17 @@ std::string parse_synth_options(const std::vector<std::string>& args, SynthOptio
   bool have_type = false, have_count = false;
   std::string shares_text;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    bool inline_value = false;
-    if (name == "--help" || name == "-h") {
+    tools::CliOption opt;
+    if (auto why = tools::next_option(
+            args, i, {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"}, opt);
+        !why.empty())
+      return why;
+    if (opt.help) {
       out.help = true;
       return {};
     }
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inline_value = true;
-    }
-    static const char* const known[] = {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"};
-    bool ok = false;
-    for (const char* k : known) ok = ok || name == k;
-    if (!ok) return "unknown argument '" + args[i] + "'";
-    if (!inline_value) {
-      if (i + 1 >= args.size()) return "option " + name + " needs a value";
-      value = args[++i];
-    }
+    const std::string& name = opt.name;
+    const std::string& value = opt.value;
     if (name == "--type") {
       if (value == "fdt") out.type = DataType::fdt;
       else if (value == "fmd") out.type = DataType::fmd;
