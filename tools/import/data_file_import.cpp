@@ -1,0 +1,85 @@
+#include "data_file_import.h"
+
+#include <algorithm>
+
+#include "readings.h"
+#include "textio/free_format.h"
+#include "textio/text_file.h"
+#include "values.h"
+
+namespace zak::import {
+
+namespace {
+
+// Column of the k-th value (0-based) on a line, 0 when the line holds fewer.
+int column_of_value(const std::string& line, std::size_t k) {
+  std::size_t i = 0, seen = 0;
+  const auto sep = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+  while (i < line.size()) {
+    while (i < line.size() && sep(line[i])) ++i;
+    if (i >= line.size()) break;
+    if (seen++ == k) return static_cast<int>(i) + 1;
+    while (i < line.size() && !sep(line[i])) ++i;
+  }
+  return 0;
+}
+
+std::string value_text(float v) { return number_text(static_cast<double>(v)); }
+
+}  // namespace
+
+void import_data_file(ImportedData& out, std::string_view text, DataKind format, std::optional<DataKind> type) {
+  const std::string& file = out.source;
+  if (format == DataKind::fdt && type == DataKind::fmd)
+    throw ImportError{file, 0, 0, "fault-slip data cannot become focal mechanisms (--type fmd with a .fdt file)"};
+  const bool fdt = format == DataKind::fdt;
+  std::vector<std::string> lines = split_lines(text);
+  FreeFormatReader in(lines);
+  const std::vector<ItemSpec> record =
+      fdt ? std::vector<ItemSpec>{ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Text(1)}
+          : std::vector<ItemSpec>{ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Real()};
+  const Quantity fdt_q[] = {Quantity::dip_direction, Quantity::dip, Quantity::slip_trend, Quantity::slip_plunge};
+  const Quantity fmd_q[] = {Quantity::strike, Quantity::dip, Quantity::rake};
+  const char* fdt_names[] = {"dip direction", "dip", "slip trend", "slip plunge", "sense"};
+  const char* fmd_names[] = {"strike", "dip", "rake"};
+
+  std::vector<Reading> readings;
+  std::vector<Value> v;
+  while (!in.only_blank_lines_left()) {
+    // The record starts on the first line with something on it.
+    std::size_t first = in.next_line();
+    while (first < lines.size() && trim(lines[first]).empty()) ++first;
+    const int line = static_cast<int>(first) + 1;
+    const auto where = [&](std::size_t k) {
+      return Where{file, line, column_of_value(lines[first], k),
+                   "value " + std::to_string(k + 1) + ", " + (fdt ? fdt_names[k] : fmd_names[std::min<std::size_t>(k, 2)])};
+    };
+    if (in.read_group(record, v) != ReadStatus::ok)
+      refuse(Where{file, line, 0, {}}, std::string("cannot read ") +
+                                           (fdt ? "dip direction, dip, slip trend, slip plunge and sense letter"
+                                                : "strike, dip and rake") +
+                                           " here (numbers, then a letter for fault-slip data)");
+    Reading r;
+    r.line = line;
+    const std::size_t angles = fdt ? 4 : 3;
+    double a[4] = {};
+    for (std::size_t k = 0; k < angles; ++k) a[k] = read_angle(value_text(v[k].real), fdt ? fdt_q[k] : fmd_q[k], where(k));
+    r.by_strike = !fdt;
+    r.azimuth = a[0];
+    r.dip = a[1];
+    if (fdt) {
+      r.by_rake = false;
+      r.trend = a[2];
+      r.plunge = a[3];
+      r.sense = read_sense(std::string_view(v[4].text).substr(0, 1), where(4));
+      r.slip_at = where(2);
+    } else {
+      r.rake = a[2];
+      r.slip_at = where(2);
+    }
+    readings.push_back(std::move(r));
+  }
+  build_data(out, readings, type.value_or(format));
+}
+
+}  // namespace zak::import

@@ -1,0 +1,84 @@
+#include "data_file_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "import_error.h"
+#include "output_file.h"
+
+namespace zak::import {
+
+namespace {
+
+std::string escaped(const std::string& v) {
+  std::string s;
+  for (char c : v) {
+    switch (c) {
+      case '\t': s += "\\t"; break;
+      case '\n': s += "\\n"; break;
+      case '\r': s += "\\r"; break;
+      case '\\': s += "\\\\"; break;
+      default: s += c;
+    }
+  }
+  return s;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+void write(const std::string& path, const std::string& text) {
+  if (const std::string why = stress::write_file_atomically(path, text); !why.empty())
+    throw ImportError{path, 0, 0, "cannot write: " + why};
+}
+
+}  // namespace
+
+std::string data_file_text(const ImportedData& data) {
+  std::string text;
+  char buf[128];
+  if (data.kind == DataKind::fmd) {
+    for (const Mechanism& m : data.mechanisms) {
+      std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f\n", m.strike, m.dip, m.rake);
+      text += buf;
+    }
+  } else {
+    for (const FaultSlip& f : data.faults) {
+      std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f %.2f %c\n", f.dip_direction, f.dip, f.slip_trend, f.slip_plunge,
+                    f.sense);
+      text += buf;
+    }
+  }
+  return text;
+}
+
+std::string extra_table_text(const ImportedData& data) {
+  std::string text = "source_line";
+  for (const std::string& n : data.extra_names) text.append(1, '\t').append(escaped(n));
+  text += "\n";
+  for (std::size_t i = 0; i < data.extra_rows.size(); ++i) {
+    text += std::to_string(data.source_lines[i]);
+    for (const std::string& v : data.extra_rows[i]) text.append(1, '\t').append(escaped(v));
+    text += "\n";
+  }
+  return text;
+}
+
+std::string default_extra_path(const std::string& data_path) { return data_path + ".extra.tsv"; }
+
+void write_imported(const ImportedData& data, const std::string& data_path, std::string extra_path) {
+  if (extra_path.empty()) extra_path = default_extra_path(data_path);
+  for (const std::string& out : {std::cref(data_path), std::cref(extra_path)})
+    if (same_file(out, data.source))
+      throw ImportError{out, 0, 0, "is the input file itself; name another output"};
+  if (same_file(data_path, extra_path) || data_path == extra_path)
+    throw ImportError{extra_path, 0, 0, "is the data file itself; name another file for the kept columns"};
+  // The kept columns first: when either write fails, the data file is as it was.
+  write(extra_path, extra_table_text(data));
+  write(data_path, data_file_text(data));
+}
+
+}  // namespace zak::import

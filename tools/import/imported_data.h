@@ -1,0 +1,48 @@
+#pragma once
+// What an import gives: the records of one data file of the processor, in
+// file order, with the columns of the input that the processor does not read.
+#include <string>
+#include <vector>
+
+namespace zak::import {
+
+enum class DataKind { fdt, fmd };  // geological fault-slip data, focal mechanisms
+
+// One line of a focal-mechanism data file: a nodal plane and the rake on it
+// (Aki & Richards), degrees.
+struct Mechanism {
+  double strike = 0, dip = 0, rake = 0;
+};
+
+// One line of a geological fault-slip data file, degrees, and the sense letter
+// (N, R, D or S).
+struct FaultSlip {
+  double dip_direction = 0, dip = 0, slip_trend = 0, slip_plunge = 0;
+  char sense = 'N';
+};
+
+struct ImportedData {
+  std::string source;  // the input file, as named
+  DataKind kind = DataKind::fmd;
+  // The records, in file order: `mechanisms` for fmd, `faults` for fdt. Values
+  // are rounded to 0.01 degree and azimuths lie in 0..360, rakes in -180..180,
+  // so that the same mechanisms give the same data file from any input format.
+  std::vector<Mechanism> mechanisms;
+  std::vector<FaultSlip> faults;
+
+  // Columns of the input kept beside the data (id, position, magnitude, time,
+  // anything else), one row per record; source_lines[i] is the input line of
+  // record i.
+  std::vector<std::string> extra_names;
+  std::vector<std::vector<std::string>> extra_rows;
+  std::vector<int> source_lines;
+
+  // What was passed over without being an error.
+  int events_without_mechanism = 0;     // QuakeML events with no focal mechanism
+  int mechanisms_without_planes = 0;    // QuakeML focal mechanisms with no nodal planes
+  std::vector<std::string> warnings;    // "FILE:LINE: ..." lines for standard error
+
+  std::size_t size() const { return kind == DataKind::fmd ? mechanisms.size() : faults.size(); }
+};
+
+}  // namespace zak::import

@@ -1,0 +1,28 @@
+#pragma once
+// Delimited text tables (CSV, TSV, semicolon-separated), read with libcsv:
+// quoted fields, doubled quotes, line ends inside quotes, CRLF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zak::import {
+
+struct TableCell {
+  std::string text;      // unquoted; blanks around an unquoted value removed
+  int line = 0, column = 0;  // where the value starts (its quote, if quoted)
+};
+
+struct Table {
+  char delimiter = ',';
+  std::vector<TableCell> header;
+  std::vector<std::vector<TableCell>> rows;  // rows with at least one non-empty cell
+  int end_line = 0;                          // last line of the text
+};
+
+// Reads a table whose first row (after lines starting with '#') is the header.
+// The delimiter is the one of tab, semicolon and comma that the header line
+// holds most often outside quotes (in that order when equal). Rows whose first
+// value starts with '#' are comments. Throws ImportError for broken quoting.
+Table read_table(std::string_view text, const std::string& file);
+
+}  // namespace zak::import
