@@ -41,6 +41,17 @@ std::string read_whole_file(const std::string& path) {
 
 }  // namespace
 
+std::string passed_over_text(const ImportedData& data) {
+  const auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  std::string s;
+  if (data.events_without_mechanism)
+    s = count(data.events_without_mechanism, "event without a focal mechanism", "events without a focal mechanism");
+  if (data.mechanisms_without_planes)
+    s += (s.empty() ? "" : ", ") + count(data.mechanisms_without_planes, "focal mechanism without nodal planes",
+                                          "focal mechanisms without nodal planes");
+  return s;
+}
+
 std::optional<InputFormat> format_from_name(std::string_view name) {
   static const std::pair<std::string_view, InputFormat> names[] = {
       {"auto", InputFormat::automatic}, {"fdt", InputFormat::fdt},       {"fmd", InputFormat::fmd},
@@ -120,8 +131,7 @@ ImportedData import_text(std::string_view text, const std::string& name, const I
   if (out.size() == 0) {
     std::string why = "no data found";
     if (out.events_without_mechanism || out.mechanisms_without_planes)
-      why += " (" + std::to_string(out.events_without_mechanism) + " events without a focal mechanism, " +
-             std::to_string(out.mechanisms_without_planes) + " focal mechanisms without nodal planes)";
+      why += " (" + passed_over_text(out) + ")";
     throw ImportError{name, 0, 0, why};
   }
   return out;

@@ -35,6 +35,10 @@ ImportedData import_text(std::string_view text, const std::string& name, const I
 // The format of a file from its name and its first lines; throws when it cannot tell.
 InputFormat detect_format(std::string_view text, const std::string& name);
 
+// "2 events without a focal mechanism, 1 focal mechanism without nodal planes",
+// or "" when nothing was passed over.
+std::string passed_over_text(const ImportedData& data);
+
 // Names used on the command line: "auto", "fdt", "fmd", "csv", "psmeca", "quakeml".
 std::optional<InputFormat> format_from_name(std::string_view name);
 const char* format_name(InputFormat f);

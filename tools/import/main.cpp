@@ -85,12 +85,8 @@ int main(int argc, char** argv) {
   try {
     const ImportedData data = import_file(input, options);
     for (const std::string& w : data.warnings) std::fprintf(stderr, "zakaran-import: %s\n", w.c_str());
-    if (data.events_without_mechanism)
-      std::fprintf(stderr, "zakaran-import: %s: %d events without a focal mechanism passed over\n", input.c_str(),
-                   data.events_without_mechanism);
-    if (data.mechanisms_without_planes)
-      std::fprintf(stderr, "zakaran-import: %s: %d focal mechanisms without nodal planes passed over\n", input.c_str(),
-                   data.mechanisms_without_planes);
+    if (const std::string skipped = passed_over_text(data); !skipped.empty())
+      std::fprintf(stderr, "zakaran-import: %s: passed over %s\n", input.c_str(), skipped.c_str());
     write_imported(data, output, extra);
     std::printf("%zu %s written to %s; %zu other columns to %s\n", data.size(),
                 data.kind == DataKind::fmd ? "focal mechanisms" : "fault-slip data", output.c_str(),

@@ -112,7 +112,9 @@ void import_quakeml(ImportedData& out, std::string_view text, std::optional<Data
       const pugi::xml_node value = child(holder, "value");
       const std::string label = "element nodalPlane1/" + std::string(name) + "/value";
       if (!value) refuse(loc.at(holder ? holder : plane1, label), "no value for the " + std::string(quantity_name(q)));
-      return read_angle(text_of(value), q, loc.at(value, label));
+      // Pointed at the number itself when there is one.
+      const pugi::xml_node number = value.first_child() ? value.first_child() : value;
+      return read_angle(text_of(value), q, loc.at(number, label));
     };
     Reading r;
     r.line = loc.line(event);
