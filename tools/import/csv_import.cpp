@@ -103,7 +103,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
     if (!role) continue;
     if (const auto seen = column.find(*role); seen != column.end())
       throw ImportError{file, h.line, h.column,
-                        "columns '" + t.header[seen->second].text + "' and '" + h.text + "' both give the " +
+                        "columns " + quoted(t.header[seen->second].text) + " and " + quoted(h.text) + " both give the " +
                             role_title(*role) + "; rename one"};
     column[*role] = i;
   }
@@ -177,7 +177,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
                             " columns" + (last.line != row[0].line ? " (a quoted value runs over lines)" : "")};
     }
     const auto where = [&](std::size_t col) {
-      return Where{file, row[col].line, row[col].column, "column '" + t.header[col].text + "'"};
+      return Where{file, row[col].line, row[col].column, "column " + quoted(t.header[col].text)};
     };
     const auto angle = [&](Role r) {
       const std::size_t col = column.at(r);

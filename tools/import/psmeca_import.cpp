@@ -103,7 +103,7 @@ void import_psmeca(ImportedData& out, std::string_view text, PsmecaLayout layout
     if (n < need) {
       const Where at = where(n);
       if (n < l.tokens.size())
-        refuse(at, "'" + std::string(l.tokens[n].text) + "' is not a number");
+        refuse(at, quoted(l.tokens[n].text) + " is not a number");
       refuse(at, std::to_string(n) + " values where the " + (two ? "two-plane layout (-Sc)" : "Aki & Richards layout (-Sa)") +
                      " needs " + std::to_string(need));
     }

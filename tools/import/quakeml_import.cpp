@@ -84,7 +84,7 @@ void import_quakeml(ImportedData& out, std::string_view text, std::optional<Data
   pugi::xml_node params = local_name(root) == "eventParameters" ? root : child(root, "eventParameters");
   if (!params)
     throw ImportError{file, loc.line(root), 0,
-                      "no eventParameters element under <" + std::string(root.name()) + ">: not a QuakeML file"};
+                      "no eventParameters element under " + quoted(root.name()) + ": not a QuakeML file"};
 
   out.extra_names = {"event", "time", "lat", "lon", "depth", "mag", "mag_type", "strike2", "dip2", "rake2", "preferred_plane"};
   std::vector<Reading> readings;
@@ -100,7 +100,7 @@ void import_quakeml(ImportedData& out, std::string_view text, std::optional<Data
     }
     if (!fm_id.empty() && !found && ++unknown_preferred <= 5)
       out.warnings.push_back(file + ":" + std::to_string(loc.line(event)) + ": warning: preferred focal mechanism " +
-                             fm_id + " is not in the event; its first is used");
+                             quoted(fm_id) + " is not in the event; its first is used");
     const pugi::xml_node planes = child(fm, "nodalPlanes");
     const pugi::xml_node plane1 = child(planes, "nodalPlane1");
     if (!plane1) {

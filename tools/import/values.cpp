@@ -48,6 +48,27 @@ std::optional<double> parse_number(std::string_view text, bool decimal_comma) {
   return d;
 }
 
+std::string quoted(std::string_view text) {
+  std::string s = "'";
+  std::size_t shown = 0;
+  for (char c : text) {
+    if (++shown > 40) {
+      s += "...";
+      break;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') s += "\\n";
+    else if (c == '\t') s += "\\t";
+    else if (c == '\r') s += "\\r";
+    else if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      s += buf;
+    } else s += c;
+  }
+  return s + "'";
+}
+
 std::string number_text(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -59,12 +80,12 @@ double read_angle(std::string_view text, Quantity q, const Where& at, bool decim
   text = trim(text);
   if (text.empty()) refuse(at, "no value for the " + name);
   const auto v = parse_number(text, decimal_comma);
-  if (!v) refuse(at, name + " '" + std::string(text) + "' is not a number");
-  if (!std::isfinite(*v)) refuse(at, name + " '" + std::string(text) + "' is not a finite number");
+  if (!v) refuse(at, name + " " + quoted(text) + " is not a number");
+  if (!std::isfinite(*v)) refuse(at, name + " " + quoted(text) + " is not a finite number");
   const bool steepness = q == Quantity::dip || q == Quantity::slip_plunge;
   const double lo = steepness ? 0 : -360, hi = steepness ? 90 : 360;
   if (*v < lo || *v > hi)
-    refuse(at, name + " " + std::string(text) + " is outside " + number_text(lo) + ".." + number_text(hi));
+    refuse(at, name + " " + number_text(*v) + " is outside " + number_text(lo) + ".." + number_text(hi));
   return *v;
 }
 
@@ -91,10 +112,9 @@ char read_sense(std::string_view text, const Where& at) {
   };
   for (const Word& w : words)
     if (word && key == w.word) return w.letter;
-  const std::string shown(trim(text));
-  if (shown.empty()) refuse(at, "no value for the sense of slip");
-  refuse(at, "unknown sense of slip '" + shown +
-                 "' (N, R, D, S, normal, reverse, thrust, dextral, right-lateral, sinistral, left-lateral)");
+  if (trim(text).empty()) refuse(at, "no value for the sense of slip");
+  refuse(at, "unknown sense of slip " + quoted(trim(text)) +
+                 " (N, R, D, S, normal, reverse, thrust, dextral, right-lateral, sinistral, left-lateral)");
 }
 
 }  // namespace zak::import

@@ -36,6 +36,10 @@ char read_sense(std::string_view text, const Where& at);
 
 std::string_view trim(std::string_view s);
 
+// Text of the input as a message shows it: in quotes, control characters as
+// escapes, cut after 40 characters ("'3O'", "'a\\nb'", "'xxxx...'").
+std::string quoted(std::string_view text);
+
 // A number as the messages write it ("120", "45.5", "1e+30").
 std::string number_text(double v);
 

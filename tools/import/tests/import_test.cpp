@@ -60,7 +60,7 @@ const std::vector<Case> cases = {
     {"infinite strike", "cat.csv", "strike,dip,rake\n1e999,20,30\n", {}, "",
      "2:1: strike '1e999' is not a finite number (column 'strike')"},
     {"strike far out of range", "cat.csv", "strike,dip,rake\n1e30,20,30\n", {}, "",
-     "2:1: strike 1e30 is outside -360..360 (column 'strike')"},
+     "2:1: strike 1e+30 is outside -360..360 (column 'strike')"},
     {"plunge 95", "f.csv", "dd,dip,trend,plunge,sense\n120,60,120,95,N\n", {}, "",
      "2:12: slip plunge 95 is outside 0..90 (column 'plunge')"},
     {"empty cell", "cat.csv", "strike,dip,rake\n10,,30\n", {}, "", "2:4: no value for the dip (column 'dip')"},
@@ -113,7 +113,7 @@ const std::vector<Case> cases = {
      "<quakeml><eventParameters><event/><event><focalMechanism/></event></eventParameters></quakeml>", {}, "",
      ": no data found (1 event without a focal mechanism, 1 focal mechanism without nodal planes)"},
     {"XML that is not QuakeML", "e.xml", "<?xml version='1.0'?>\n<catalog/>\n", {}, "",
-     "2: no eventParameters element under <catalog>: not a QuakeML file"},
+     "2: no eventParameters element under 'catalog': not a QuakeML file"},
     // The processor's own formats.
     {"fmd renormalised, blank lines, comma", "in.fmd", "10 60 -120 4.5 extra\n\n 5.0,75,-90\n", {},
      "10.00 60.00 -120.00\n5.00 75.00 -90.00\n", ""},

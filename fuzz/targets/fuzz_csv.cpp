@@ -1,0 +1,13 @@
+// The table reader (CSV, TSV, semicolons), from fuzzed text. Byte 0 picks
+// the data type asked for: none, fdt or fmd.
+#include "import_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  zak::import::ImportOptions o;
+  o.format = zak::import::InputFormat::csv;
+  if (data[0] % 3 == 1) o.type = zak::import::DataKind::fdt;
+  if (data[0] % 3 == 2) o.type = zak::import::DataKind::fmd;
+  zak::fuzz::check_import(data + 1, size - 1, "fuzz.csv", o);
+  return 0;
+}
