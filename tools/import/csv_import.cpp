@@ -117,7 +117,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
     kind = *type;
   else
     kind = has_line || (has_rake && has(Role::sense)) ? DataKind::fdt : DataKind::fmd;
-  bool by_rake = kind == DataKind::fmd || !has_line;
+  const bool by_rake = kind == DataKind::fmd || !has_line;
   std::vector<Role> needed;
   if (kind == DataKind::fmd) {
     if (!has(Role::strike) && !has(Role::dip_direction)) needed.push_back(Role::strike);
@@ -169,13 +169,11 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
   std::vector<Reading> readings;
   readings.reserve(t.rows.size());
   for (const std::vector<TableCell>& row : t.rows) {
-    if (row.size() != t.header.size()) {
-      const TableCell& last = row.back();
+    if (row.size() != t.header.size())
       throw ImportError{file, row[0].line, 0,
                         std::to_string(row.size()) + " values where the header (line " +
                             std::to_string(t.header[0].line) + ") names " + std::to_string(t.header.size()) +
-                            " columns" + (last.line != row[0].line ? " (a quoted value runs over lines)" : "")};
-    }
+                            " columns"};
     const auto where = [&](std::size_t col) {
       return Where{file, row[col].line, row[col].column, "column " + quoted(t.header[col].text)};
     };

@@ -88,9 +88,11 @@ int main(int argc, char** argv) {
     if (const std::string skipped = passed_over_text(data); !skipped.empty())
       std::fprintf(stderr, "zakaran-import: %s: passed over %s\n", input.c_str(), skipped.c_str());
     write_imported(data, output, extra);
-    std::printf("%zu %s written to %s; %zu other columns to %s\n", data.size(),
-                data.kind == DataKind::fmd ? "focal mechanisms" : "fault-slip data", output.c_str(),
-                data.extra_names.size(), extra.c_str());
+    const std::size_t n = data.size(), kept = data.extra_names.size();
+    const char* what = data.kind == DataKind::fdt ? (n == 1 ? "fault-slip datum" : "fault-slip data")
+                                                  : (n == 1 ? "focal mechanism" : "focal mechanisms");
+    std::printf("%zu %s written to %s; %zu other column%s to %s\n", n, what, output.c_str(), kept,
+                kept == 1 ? "" : "s", extra.c_str());
   } catch (const ImportError& e) {
     return fail(e.text());
   }
