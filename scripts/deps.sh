@@ -22,7 +22,7 @@ ensure_packages() {
 }
 
 # Packages to build and run the programs.
-BUILD_PACKAGES=(g++ cmake make python3 pkgconf libcairo2-dev libpugixml-dev libcsv-dev)
+BUILD_PACKAGES=(g++ cmake make python3 pkgconf libcairo2-dev libpugixml-dev libcsv-dev nlohmann-json3-dev)
 # Packages for the tests and the benchmark.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev librsvg2-bin)
 # Packages for the fuzz targets: clang with libFuzzer and the sanitizer

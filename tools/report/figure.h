@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "hit_analysis.h"
+#include "job_data.h"
 #include "results_reader.h"
+#include "states.h"
 
 typedef struct _cairo cairo_t;
 
@@ -17,6 +19,8 @@ struct FigureInput {
   const std::vector<Group>* groups = nullptr;
   std::string title;
   double png_scale = 1.6;  // pixels per point of PNG output
+  const StatesAnalysis* analysis = nullptr;  // the stress states and every datum's fit to them
+  const JobData* data = nullptr;             // the data as the processor held them
 };
 
 // Draws onto a page of style::page_width x style::page_height user units.

@@ -1,15 +1,25 @@
-// zakaran-report: the stress states a job's hit counts point to, as tables
-// and as stereonet figures.
+// zakaran-report: the stress states a job's hit counts point to, the data
+// each explains and how certain they are, as tables, JSON and stereonet
+// figures.
+#include <omp.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "app/fp_mode.h"
 #include "figure.h"
 #include "grid_locator.h"
 #include "grid_reader.h"
+#include "job_data.h"
+#include "json_report.h"
 #include "options.h"
 #include "report_error.h"
 #include "results_reader.h"
+#include "split_files.h"
+#include "states.h"
 #include "tables.h"
 #include "textio/text_file.h"
 
@@ -34,24 +44,61 @@ std::string grid_path(const Options& o, const Results& r) {
                     " is neither beside it, nor in the current directory, nor named by a pref.txt; give it with --grid");
 }
 
+int header_int(const Results& r, const std::string& value, const std::string& results, const char* what) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (value.empty() || ec != std::errc() || p != value.data() + value.size())
+    throw ReportError(results + ": the " + std::string(what) + " record holds \"" + value + "\", not a whole number");
+  (void)r;
+  return v;
+}
+
+int thread_count(const Options& o) {
+  if (o.threads > 0) return o.threads;
+  return std::clamp(omp_get_max_threads(), 1, 1024);
+}
+
 int run(const std::vector<std::string>& args) {
   const Options o = parse_options(args);
   if (o.help) {
     std::cout << usage;
     return 0;
   }
+  if (o.bootstrap > 0) throw ReportError("--bootstrap: not available in this version");
+  zak::set_flush_to_zero();  // the processor's floating-point mode, for its misfits
+  const int threads = thread_count(o);
   const Results res = parse_results(read_lines(o.results, "results file"), o.results);
   const std::string grid_file = grid_path(o, res);
   const Grid grid = parse_grid(read_lines(grid_file, "grid points file"), grid_file);
   if (grid.count != res.n_grid)
     throw ReportError(grid_file + ": holds " + std::to_string(grid.count) + " grid points, but " + o.results +
                       " was made on a grid of " + std::to_string(res.n_grid));
-  const auto states = rank_states(res.hits, grid.points);
-  const auto groups = group_states(states, grid.points, o.group_angle, o.linkage);
+  const auto ranked = rank_states(res.hits, grid.points);
+  const auto groups = group_states(ranked, grid.points, o.group_angle, o.linkage);
+
+  std::string note;
+  const JobData data = load_job_data(res, o.results, o.data, note);
+  std::vector<std::string> notes = {note};  // on standard error once everything is written
+  StateRule rule;
+  rule.threshold = header_int(res, res.threshold, o.results, "misft_threshold");
+  rule.k = header_int(res, res.k, o.results, "k");
+  rule.min_share = o.min_share;
+  const StatesAnalysis analysis = find_states(groups, data, rule, threads);
+
+  if (o.split) {
+    std::vector<std::string> inputs = {o.results, grid_file};
+    if (data.from_file) inputs.push_back(data.path);
+    const auto written = write_split(*o.split, analysis, data, inputs);
+    notes.push_back("the data of " + std::to_string(analysis.states.size()) +
+                    (analysis.states.size() == 1 ? " state" : " states") + " and the unexplained data written to " +
+                    *o.split + " (" + std::to_string(written.size()) + " files)");
+  }
 
   // The figure first: a failure there leaves no tables half-used by a script.
   if (o.figure) {
-    FigureInput fig{&res, &states, &groups, "Hit counts of " + fs::path(o.results).filename().string(), o.png_scale};
+    FigureInput fig{&res, &ranked, &groups, "Hit counts of " + fs::path(o.results).filename().string(), o.png_scale};
+    fig.analysis = &analysis;
+    fig.data = &data;
     try {
       write_figure(*o.figure, fig);
     } catch (...) {
@@ -60,10 +107,17 @@ int run(const std::vector<std::string>& args) {
     }
     release_drawing_caches();
   }
-  TableInput t{&res, o.results, grid_file, &states, &groups, o.top, o.group_angle, o.linkage};
-  std::cout << (o.tsv ? tsv_tables(t) : text_tables(t));
+  if (o.format == OutputFormat::json) {
+    JsonInput j{&res, o.results, grid_file, &data, &ranked, &groups, &analysis, nullptr, o.top, o.group_angle};
+    std::cout << json_report(j);
+  } else {
+    TableInput t{&res, o.results, grid_file, &ranked, &groups, &analysis, 0, o.top, o.group_angle, o.linkage,
+                 o.tables};
+    std::cout << (o.format == OutputFormat::tsv ? tsv_tables(t) : text_tables(t));
+  }
   std::cout.flush();
   if (!std::cout) throw ReportError("standard output: write failed");
+  for (const std::string& n : notes) std::cerr << "zakaran-report: " << n << "\n";
   return 0;
 }
 

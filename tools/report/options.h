@@ -1,20 +1,30 @@
 #pragma once
 // Command line of zakaran-report.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hit_analysis.h"
+#include "tables.h"
 
 namespace zak::report {
 
+enum class OutputFormat { text, tsv, json };
+
 struct Options {
   std::string results;
-  std::optional<std::string> grid, figure;
-  bool tsv = false;
+  std::optional<std::string> grid, figure, data, split, weights;
+  OutputFormat format = OutputFormat::text;
+  TableSet tables;
   std::size_t top = 10;        // 0: all
   double group_angle = 20;     // degrees of angular stress distance
   Linkage linkage = Linkage::greedy;
+  double min_share = 0.1;      // of the data, for a state after the first
+  int bootstrap = 0;           // replicates; 0: none
+  std::uint64_t seed = 1;
+  std::int64_t subsets = 100000;  // random subsets per replicate
+  int threads = 0;             // 0: OMP_NUM_THREADS, else every hardware thread
   double png_scale = 1.6;      // pixels per point of a PNG figure
   bool help = false;
 };

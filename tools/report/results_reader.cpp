@@ -101,6 +101,7 @@ Results parse_results(const std::vector<std::string>& lines, const std::string& 
       else if (!to_real(f[j], *dest[j])) r.fail(bad);
     }
     d.sense = line[22];
+    d.text = std::string(line.substr(0, 23));
     if (std::string_view("NRDSnrds").find(d.sense) == std::string_view::npos)
       r.fail("datum " + std::to_string(i) + " has the sense letter '" + std::string(1, d.sense) +
              "', not one of N, R, D, S");

@@ -6,21 +6,30 @@
 
 #include "hit_analysis.h"
 #include "results_reader.h"
+#include "states.h"
 
 namespace zak::report {
+
+// Which tables to write, in this order.
+struct TableSet {
+  bool states = true, data = true, top = true, groups = true;
+};
 
 struct TableInput {
   const Results* results = nullptr;
   std::string results_name, grid_name;  // as shown in the title
-  const std::vector<RankedState>* states = nullptr;
+  const std::vector<RankedState>* ranked = nullptr;
   const std::vector<Group>* groups = nullptr;
-  std::size_t top = 10;                 // rows of each table; 0 for all
+  const StatesAnalysis* analysis = nullptr;
+  int bootstrap_replicates = 0;         // 0: no confidence table
+  std::size_t top = 10;                 // rows of the top and group tables; 0 for all
   double group_angle = 20;
   Linkage linkage = Linkage::greedy;
+  TableSet tables;
 };
 
 std::string text_tables(const TableInput& in);
-// The top table (header line, then rows), a blank line, then the group table.
+// The chosen tables (each a header line, then rows), a blank line between two.
 std::string tsv_tables(const TableInput& in);
 
 }  // namespace zak::report

@@ -39,6 +39,11 @@ struct Job {
   }
 };
 
+// The fixture's data file is not there: the data come from the echo, and stderr says so.
+const std::string echo_note =
+    "zakaran-report: data: 3 geological data from the data echo of results.txt (one decimal): "
+    "the data file data.fdt was not found\n";
+
 std::string crlf(const std::string& s) { return std::regex_replace(s, std::regex("\n"), "\r\n"); }
 
 TEST(ReportCli, TextAndTsvTablesOfTheFixture) {
@@ -46,7 +51,7 @@ TEST(ReportCli, TextAndTsvTablesOfTheFixture) {
            {{"results.txt"}, "expected.txt"}, {{"results.txt", "--format", "tsv"}, "expected.tsv"}}) {
     const RunResult r = report(REPORT_FIXTURES, args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, echo_note);
     EXPECT_EQ(r.out, slurp(fs::path(REPORT_FIXTURES) / expected)) << expected;
   }
 }
@@ -78,7 +83,7 @@ TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
 }
 
 TEST(ReportCli, TopLimitsTheRows) {
-  const RunResult r = report(REPORT_FIXTURES, {"results.txt", "--format", "tsv", "--top", "1"});
+  const RunResult r = report(REPORT_FIXTURES, {"results.txt", "--format", "tsv", "--top", "1", "--tables", "top,groups"});
   EXPECT_EQ(r.out,
             "rank\tgrid_point\thits\tshare\ts1_trend\ts1_plunge\ts2_trend\ts2_plunge\ts3_trend\ts3_plunge\tphi\n"
             "1\t1\t40\t0.4000\t45.0\t35.3\t153.4\t24.1\t270.0\t45.0\t0.500\n\n"
@@ -101,8 +106,15 @@ TEST(ReportCli, SaysSoWhenThereAreNoHits) {
             "Hit counts of results.txt on the grid grid.txt (6 grid points)\n"
             "Data data.fdt: 3 data, k = 5, Nrandom = 0, function W1, misfit threshold 60\n"
             "\nNo grid point has any hits: there are no stress states to report.\n");
+  // Header lines only, but for the data table, whose data belong to no state.
   const RunResult t = report(job.dir.path(), {"results.txt", "--format", "tsv"});
-  EXPECT_EQ(test::lines_of(t.out).size(), 3u);  // two header lines and the blank between them
+  EXPECT_EQ(t.out,
+            "state\tgroup\thits\tshare\tdata\texplained\tnewly_explained\tmean_misfit\tmax_misfit\ts1_trend\t"
+            "s1_plunge\ts2_trend\ts2_plunge\ts3_trend\ts3_plunge\tphi\tR\tshmax\tregime\taphi\n\n"
+            "datum\tstate\n1\t0\n2\t0\n3\t0\n\n"
+            "rank\tgrid_point\thits\tshare\ts1_trend\ts1_plunge\ts2_trend\ts2_plunge\ts3_trend\ts3_plunge\tphi\n\n"
+            "group\tgrid_points\thits\tshare\ttop_grid_point\ts1_trend\ts1_plunge\ts2_trend\ts2_plunge\ts3_trend\t"
+            "s3_plunge\tphi\tradius\n");
 }
 
 // Paths of the SVG by line width: each kind of mark has its own.
@@ -169,6 +181,7 @@ TEST(ReportFigure, DataThatDidNotFitTheEchoAndNoHitsLeaveMarksOut) {
   std::string t = no_hits_results();
   t.replace(t.find("  5.0 60.0"), 10, "***** 60.0");
   Job job(t);
+  job.dir.write("data.fdt", "90 30 90 30 N\n1005 60 95.3 12 r\n90 60 0 0 D\n");  // what the job read
   const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto n = paths_by_width(job.dir.read("fig.svg"));
@@ -224,6 +237,11 @@ TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
       {results, grid, {"results.txt", "-o", "no/such/dir/fig.svg"}, "zakaran-report: no/such/dir/fig.svg: cannot write the figure"},
       {results, grid, {"results.txt", "-o", "."}, "zakaran-report: .: cannot write the figure: it is a directory"},
       {results, grid, {"results.txt", "--top", "many"}, "zakaran-report: --top: expected a whole number"},
+      {std::regex_replace(results, std::regex("  5.0 60.0"), "***** 60.0"), grid, {"results.txt"},
+       "zakaran-report: results.txt: datum 2 was written as asterisks (a value too wide for its columns); give the "
+       "data file with --data"},
+      {results, grid, {"results.txt", "--data", "results.txt"},
+       "zakaran-report: results.txt: does not hold the data of results.txt (datum 1 differs from its data echo)"},
   };
   for (const auto& c : cases) {
     Job job(c.results, c.grid);

@@ -1,0 +1,48 @@
+#pragma once
+// The data of a job as the processor held them: its fault data with their
+// normal and slip vectors, read from the job's own data file through the
+// processor's readers when that file still holds the data the job read, and
+// from the results file's data echo (one decimal) otherwise.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/fault_datum.h"
+#include "results_reader.h"
+
+namespace zak::report {
+
+enum class DataKind { geological, focal };
+
+struct JobData {
+  DataKind kind = DataKind::geological;
+  // The processor's entries: for focal mechanisms entries 2m-1 and 2m (here
+  // 2m-2 and 2m-1) are the two nodal planes of mechanism m.
+  std::vector<FaultDatum> entries;
+  // Per focal mechanism: strike, dip, rake, as the data file gives them (or,
+  // from the echo, as the first nodal plane gives them back).
+  std::vector<std::array<float, 3>> mechanisms;
+  bool from_file = false;
+  std::string path;  // the data file read, when from_file
+
+  // Data (geological) or mechanisms (focal): what a subset draws and what a
+  // state explains.
+  std::size_t units() const { return kind == DataKind::focal ? entries.size() / 2 : entries.size(); }
+  bool focal() const { return kind == DataKind::focal; }
+};
+
+// The job's data. `given` is a data file named on the command line: it must
+// hold the job's data. Otherwise the results file's "Data = " record is looked
+// for as given, beside the results file, one folder up and in the current
+// directory; a file there that does not hold the echoed data is passed over.
+// `note` receives one line saying where the data came from. Throws
+// ReportError when nothing usable is found.
+JobData load_job_data(const Results& res, const std::string& results_path, const std::optional<std::string>& given,
+                      std::string& note);
+
+// The data from the echo alone; focal when every pair of entries is a pair of
+// nodal planes of one mechanism.
+JobData data_from_echo(const Results& res, const std::string& results_path);
+
+}  // namespace zak::report

@@ -1,0 +1,46 @@
+#include "split_files.h"
+
+#include <filesystem>
+
+#include "data_lines.h"
+#include "output_file.h"
+#include "report_error.h"
+
+namespace zak::report {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> write_split(const std::string& dir, const StatesAnalysis& a, const JobData& data,
+                                     const std::vector<std::string>& inputs) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) throw ReportError(dir + ": cannot make the folder for --split");
+  const std::string ext = data.focal() ? ".fmd" : ".fdt";
+  auto text_of = [&](int state) {
+    std::string t;
+    for (const DatumFit& f : a.data) {
+      if (f.state != state) continue;
+      const std::size_t u = static_cast<std::size_t>(f.datum) - 1;
+      t += data.focal() ? fmd_record(data.mechanisms[u]) : fdt_record(data.entries[u]);
+    }
+    return t;
+  };
+  std::vector<std::pair<std::string, int>> files;
+  for (const StressState& s : a.states)
+    files.emplace_back((fs::path(dir) / ("state-" + std::to_string(s.number) + ext)).string(), s.number);
+  files.emplace_back((fs::path(dir) / ("unexplained" + ext)).string(), 0);
+  for (const auto& [path, state] : files)
+    for (const std::string& in : inputs)
+      if (fs::equivalent(path, in, ec))
+        throw ReportError(path + ": is " + in + ", an input of the report; choose another folder for --split");
+  std::vector<std::string> written;
+  for (const auto& [path, state] : files) {
+    if (const std::string why = stress::write_file_atomically(path, text_of(state)); !why.empty())
+      throw ReportError(path + ": cannot write the data of " +
+                        (state ? "state " + std::to_string(state) : std::string("no state")) + ": " + why);
+    written.push_back(path);
+  }
+  return written;
+}
+
+}  // namespace zak::report
