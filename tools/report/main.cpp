@@ -44,12 +44,11 @@ std::string grid_path(const Options& o, const Results& r) {
                     " is neither beside it, nor in the current directory, nor named by a pref.txt; give it with --grid");
 }
 
-int header_int(const Results& r, const std::string& value, const std::string& results, const char* what) {
+int header_int(const std::string& value, const std::string& results, const char* what) {
   int v = 0;
   auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
   if (value.empty() || ec != std::errc() || p != value.data() + value.size())
     throw ReportError(results + ": the " + std::string(what) + " record holds \"" + value + "\", not a whole number");
-  (void)r;
   return v;
 }
 
@@ -80,8 +79,8 @@ int run(const std::vector<std::string>& args) {
   const JobData data = load_job_data(res, o.results, o.data, note);
   std::vector<std::string> notes = {note};  // on standard error once everything is written
   StateRule rule;
-  rule.threshold = header_int(res, res.threshold, o.results, "misft_threshold");
-  rule.k = header_int(res, res.k, o.results, "k");
+  rule.threshold = header_int(res.threshold, o.results, "misft_threshold");
+  rule.k = header_int(res.k, o.results, "k");
   rule.min_share = o.min_share;
   const StatesAnalysis analysis = find_states(groups, data, rule, threads);
 
