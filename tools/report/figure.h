@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap.h"
 #include "hit_analysis.h"
 #include "job_data.h"
 #include "results_reader.h"
@@ -21,6 +22,7 @@ struct FigureInput {
   double png_scale = 1.6;  // pixels per point of PNG output
   const StatesAnalysis* analysis = nullptr;  // the stress states and every datum's fit to them
   const JobData* data = nullptr;             // the data as the processor held them
+  const Bootstrap* bootstrap = nullptr;      // the replicates' axes, with --bootstrap
 };
 
 // Draws onto a page of style::page_width x style::page_height user units.

@@ -43,4 +43,14 @@ std::optional<std::string> locate_grid(const std::string& results_path, const st
   return std::nullopt;
 }
 
+std::vector<std::string> home_file_candidates(const std::string& results_path, const std::string& name) {
+  const fs::path dir = fs::path(results_path).parent_path();
+  std::vector<std::string> out;
+  for (const fs::path& home : {dir, dir.empty() ? fs::path("..") : dir.parent_path(), fs::path(".")}) {
+    const std::string p = ((home.empty() ? fs::path(".") : home) / name).lexically_normal().string();
+    if (is_file(p) && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace zak::report

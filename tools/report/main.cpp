@@ -10,12 +10,14 @@
 #include <iostream>
 
 #include "app/fp_mode.h"
+#include "bootstrap.h"
 #include "figure.h"
 #include "grid_locator.h"
 #include "grid_reader.h"
 #include "job_data.h"
 #include "json_report.h"
 #include "options.h"
+#include "processor_link.h"
 #include "report_error.h"
 #include "results_reader.h"
 #include "split_files.h"
@@ -52,6 +54,26 @@ int header_int(const std::string& value, const std::string& results, const char*
   return v;
 }
 
+// The job's weights: given, or in its home folder with the label the results file names.
+Weights job_weights(const Options& o, const Results& r, std::vector<std::string>& notes) {
+  if (o.weights) {
+    Weights w = read_weights(*o.weights);
+    if (w.label != r.function)
+      notes.push_back("--weights " + *o.weights + ": its label \"" + w.label + "\" is not the job's \"" + r.function +
+                      "\"; used as given");
+    return w;
+  }
+  std::string passed_over;
+  for (const std::string& p : home_file_candidates(o.results, "zak_array.txt")) {
+    Weights w = read_weights(p);
+    if (w.label == r.function) return w;
+    if (passed_over.empty()) passed_over = "; " + p + " is labelled \"" + w.label + "\"";
+  }
+  throw ReportError("--bootstrap needs the job's weights file: no zak_array.txt labelled \"" + r.function +
+                    "\" beside " + o.results + ", one folder up or in the current directory" + passed_over +
+                    "; give it with --weights");
+}
+
 int thread_count(const Options& o) {
   if (o.threads > 0) return o.threads;
   return std::clamp(omp_get_max_threads(), 1, 1024);
@@ -63,7 +85,6 @@ int run(const std::vector<std::string>& args) {
     std::cout << usage;
     return 0;
   }
-  if (o.bootstrap > 0) throw ReportError("--bootstrap: not available in this version");
   zak::set_flush_to_zero();  // the processor's floating-point mode, for its misfits
   const int threads = thread_count(o);
   const Results res = parse_results(read_lines(o.results, "results file"), o.results);
@@ -82,7 +103,27 @@ int run(const std::vector<std::string>& args) {
   rule.threshold = header_int(res.threshold, o.results, "misft_threshold");
   rule.k = header_int(res.k, o.results, "k");
   rule.min_share = o.min_share;
-  const StatesAnalysis analysis = find_states(groups, data, rule, threads);
+  StatesAnalysis analysis = find_states(groups, data, rule, threads);
+
+  std::optional<Bootstrap> boot;
+  if (o.bootstrap > 0 && !analysis.states.empty()) {
+    const Weights weights = job_weights(o, res, notes);
+    std::vector<zak::GridPoint> grid_points;
+    grid_points.reserve(grid.points.size());
+    for (const auto& a : grid.points)
+      grid_points.push_back(zak::make_grid_point(static_cast<float>(a.s1_trend), static_cast<float>(a.s1_plunge),
+                                                 static_cast<float>(a.s3_trend), static_cast<float>(a.s3_plunge),
+                                                 static_cast<float>(a.phi)));
+    const zak::Tables tables = fill_tables(grid_points, data.entries, weights.table, rule.threshold, threads);
+    BootstrapSettings bs{o.bootstrap, o.seed, static_cast<std::int32_t>(o.subsets), threads};
+    BootstrapJob bj{&data, &grid.points, &grid_points, &tables, rule, o.group_angle, o.linkage};
+    boot = run_bootstrap(bs, bj, analysis);
+    char line[200];
+    std::snprintf(line, sizeof line, "bootstrap: %d replicates of %zu %s, %lld subsets each, seed %llu: %.1f s",
+                  o.bootstrap, data.units(), data.focal() ? "mechanisms" : "data",
+                  static_cast<long long>(o.subsets), static_cast<unsigned long long>(o.seed), boot->seconds);
+    notes.push_back(line);
+  }
 
   if (o.split) {
     std::vector<std::string> inputs = {o.results, grid_file};
@@ -98,6 +139,7 @@ int run(const std::vector<std::string>& args) {
     FigureInput fig{&res, &ranked, &groups, "Hit counts of " + fs::path(o.results).filename().string(), o.png_scale};
     fig.analysis = &analysis;
     fig.data = &data;
+    fig.bootstrap = boot ? &*boot : nullptr;
     try {
       write_figure(*o.figure, fig);
     } catch (...) {
@@ -107,11 +149,12 @@ int run(const std::vector<std::string>& args) {
     release_drawing_caches();
   }
   if (o.format == OutputFormat::json) {
-    JsonInput j{&res, o.results, grid_file, &data, &ranked, &groups, &analysis, nullptr, o.top, o.group_angle};
+    JsonInput j{&res,    o.results, grid_file, &data, &ranked, &groups, &analysis, boot ? &*boot : nullptr,
+                o.top,   o.group_angle};
     std::cout << json_report(j);
   } else {
-    TableInput t{&res, o.results, grid_file, &ranked, &groups, &analysis, 0, o.top, o.group_angle, o.linkage,
-                 o.tables};
+    TableInput t{&res,  o.results,     grid_file, &ranked,  &groups, &analysis, boot ? o.bootstrap : 0,
+                 o.top, o.group_angle, o.linkage, o.tables};
     std::cout << (o.format == OutputFormat::tsv ? tsv_tables(t) : text_tables(t));
   }
   std::cout.flush();

@@ -11,7 +11,8 @@ namespace zak::report {
 const char* const usage =
     "usage: zakaran-report RESULTS [--grid GRIDFILE] [--data DATAFILE] [--format text|tsv|json]\n"
     "                      [--tables LIST] [--top N] [--group-angle DEG] [--linkage greedy|single]\n"
-    "                      [--min-share F] [--split DIR] [--threads N] [-o FIGURE] [--png-scale F]\n"
+    "                      [--min-share F] [--split DIR] [--bootstrap B [--seed S] [--subsets N]\n"
+    "                      [--weights FILE]] [--threads N] [-o FIGURE] [--png-scale F]\n"
     "  RESULTS           results file of a job\n"
     "  --grid GRIDFILE   grid points file (default: the name the results file gives,\n"
     "                    looked for beside the results file, then in the current directory)\n"
@@ -27,7 +28,12 @@ const char* const usage =
     "                    max(k, F x the data) data (default 0.1)\n"
     "  --split DIR       write the data of each state to DIR/state-N.fdt (.fmd) and the rest\n"
     "                    to DIR/unexplained.fdt (.fmd)\n"
-    "  --threads N       threads of the misfits (default: OMP_NUM_THREADS,\n"
+    "  --bootstrap B     95% confidence of each state from B bootstrap replicates of the data\n"
+    "  --seed S          seed of the replicates (default 1)\n"
+    "  --subsets N       random subsets scored per replicate (default 100000)\n"
+    "  --weights FILE    the job's weights file (default: its zak_array.txt, beside the results\n"
+    "                    file, one folder up or in the current directory)\n"
+    "  --threads N       threads of the misfits and the replicates (default: OMP_NUM_THREADS,\n"
     "                    else every hardware thread)\n"
     "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n"
     "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1440 x 800 pixels)\n";

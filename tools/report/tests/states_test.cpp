@@ -11,6 +11,7 @@
 #include "fault_synthesis.h"
 #include "states.h"
 #include "synth_options.h"
+#include "report_jobs.h"
 #include "test_support.h"
 #include "textio/text_file.h"
 
@@ -131,38 +132,6 @@ TEST(StatesRule, FocalMechanismsFitOnTheirBetterNodalPlane) {
   }
   EXPECT_EQ(a.states[0].data, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
-
-// A job folder on the default grid and weights, its data from zakaran-synth's
-// recipe, run by the processor.
-struct SynthJob {
-  TempDir dir;
-  std::vector<synth::Fault> faults;
-  SynthJob(const std::vector<std::string>& synth_args, bool focal, int k) {
-    synth::SynthOptions opt;
-    std::vector<std::string> args = synth_args;
-    args.insert(args.end(), {"--type", focal ? "fmd" : "fdt", "--output", "x"});
-    EXPECT_EQ(synth::parse_synth_options(args, opt), "");
-    faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
-    std::string text;
-    for (const auto& f : faults) text += focal ? synth::fmd_line(f) : synth::fdt_line(f);
-    const fs::path examples = ZAKARAN_EXAMPLES;
-    fs::copy_file(examples / "zak_array.txt", dir.path() / "zak_array.txt");
-    fs::copy_file(examples / "grids" / "default.txt", dir.path() / "grid.txt");
-    const std::string data = focal ? "data.fmd" : "data.fdt";
-    dir.write(data, text);
-    dir.write("pref.txt", "grid.txt\n30\n100000000\nneighbours.txt\n");
-    dir.write("project.txt", data + "\nresults.txt\n" + std::to_string(k) + "\n" + (focal ? "s" : "g") + "\n0\nF\n");
-    const RunResult run = test::run_zakaran(dir.path(), {"project.txt"});
-    EXPECT_EQ(run.status, 0) << run.out;
-  }
-  nlohmann::json report(const std::vector<std::string>& extra = {}) const {
-    std::vector<std::string> args = {"results.txt", "--format", "json"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const RunResult r = test::run_program(REPORT_EXE, dir.path(), args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return nlohmann::json::parse(r.out);
-  }
-};
 
 // The two-stress example's recipe: reverse faulting under N-S compression and
 // normal faulting under E-W extension, 20 faults each, mixed.
