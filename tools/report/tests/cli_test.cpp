@@ -240,6 +240,10 @@ TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
       {std::regex_replace(results, std::regex("  5.0 60.0"), "***** 60.0"), grid, {"results.txt"},
        "zakaran-report: results.txt: datum 2 was written as asterisks (a value too wide for its columns); give the "
        "data file with --data"},
+      {results, grid, {"results.txt", "--bootstrap", "5"},
+       "zakaran-report: --bootstrap needs the job's weights file: no zak_array.txt labelled \"W1\" beside results.txt"},
+      {results, grid, {"results.txt", "--bootstrap", "5", "--weights", "grid.txt"},
+       "zakaran-report: grid.txt: a weight is not a whole number from -32768 to 32767"},
       {results, grid, {"results.txt", "--data", "results.txt"},
        "zakaran-report: results.txt: does not hold the data of results.txt (datum 1 differs from its data echo)"},
   };
