@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the fuzz targets. A target aborts (and so reports a
 // crash) when the code under test breaks one of its own promises; the
-// failures it documents (FatalError, InputError) are expected outcomes.
+// failures it documents (zak::Error) are expected outcomes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

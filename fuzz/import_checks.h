@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "data/data_readers.h"
 #include "data_file_writer.h"
 #include "fuzz_support.h"
@@ -50,15 +50,13 @@ inline void check_import(const std::uint8_t* data, std::size_t size, const std::
   FuzzJob fj;
   try {
     if (d.kind == DataKind::fmd) {
-      fj.job.current_routine = "read_FMD";
       read_FMD_lines(fj.job, split_lines(file));
       check(fj.job.n_data == 2 * static_cast<int>(d.size()), "processor's count", file);
     } else {
-      fj.job.current_routine = "read_FDT";
       read_FDT_lines(fj.job, split_lines(file));
       check(fj.job.n_data == static_cast<int>(d.size()), "processor's count", file);
     }
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     broken("the processor refuses the data file", e.message);
   }
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "grid/fitness_tables.h"
 #include "grid/grid_file.h"
 #include "grid/misfit.h"
@@ -18,10 +18,7 @@ using test::JobFixture;
 
 TEST(GridFile, BuildsAxesAndTensor) {
   JobFixture f;
-  bool failed = true;
-  GP_read_CGP_lines(f.job, split_lines("2 first line ignores the rest\n0 0 90 0 0.5 extra\n\n10 20 200\n 30 1\n"),
-                    failed);
-  ASSERT_FALSE(failed);
+  ASSERT_NO_THROW(GP_read_CGP_lines(f.job, split_lines("2 first line ignores the rest\n0 0 90 0 0.5 extra\n\n10 20 200\n 30 1\n")));
   ASSERT_EQ(f.job.n_grid, 2);
   const GridPoint& g = f.job.grid_points[0];
   EXPECT_NEAR(g.sigma1_axis.y, 1, 1e-6f);
@@ -30,6 +27,23 @@ TEST(GridFile, BuildsAxesAndTensor) {
   const float diag[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0.5f};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(g.tensor[i], diag[i], 1e-6f) << i;
   EXPECT_EQ(f.out.str(), "");
+}
+
+// The console lines a grid reader's failure shows, as the console prints
+// them; "" when it reads the file. Its report is the job's, without a message.
+template <class Read>
+std::string grid_failure(Read read) {
+  try {
+    read();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.routine, "ZAK_main");
+    EXPECT_EQ(e.message, "");
+    std::ostringstream out;
+    Console console(out);
+    for (const auto& l : e.console_lines) console.plain(l);
+    return out.str();
+  }
+  return "";
 }
 
 TEST(GridFile, FailureMessages) {
@@ -47,18 +61,24 @@ TEST(GridFile, FailureMessages) {
   };
   for (const auto& c : cases) {
     JobFixture f;
-    bool failed = false;
-    GP_read_CGP_lines(f.job, split_lines(c.text), failed);
-    EXPECT_EQ(failed, c.message[0] != '\0') << c.text;
-    EXPECT_EQ(f.out.str(), c.message) << c.text;
+    EXPECT_EQ(grid_failure([&] { GP_read_CGP_lines(f.job, split_lines(c.text)); }), c.message) << c.text;
+    EXPECT_EQ(f.out.str(), "") << c.text;  // the console line goes with the error
     EXPECT_EQ(f.job.n_grid, c.n_grid) << c.text;
   }
   JobFixture f;
   f.job.settings.grid_file_path = "/nonexistent/grid.txt";
-  bool failed = false;
-  GP_read_CGP_file(f.job, failed);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(f.out.str(), " Error---GP_read_CGP_file [1]\n");
+  EXPECT_EQ(grid_failure([&] { GP_read_CGP_file(f.job); }), " Error---GP_read_CGP_file [1]\n");
+}
+
+// Whether `read` stops with a one-line diagnostic (no report, no routine).
+template <class Read>
+bool is_diagnostic(Read read) {
+  try {
+    read();
+  } catch (const Error& e) {
+    return !e.is_report() && !e.message.empty();
+  }
+  return false;
 }
 
 std::string weights_text(int entry, int value, const char* label = "W1") {
@@ -86,13 +106,13 @@ TEST(WeightFunction, InvalidWeights) {
   };
   for (const auto& c : cases) {
     JobFixture f;
-    f.job.current_routine = "determine_weightfunc";
     try {
       determine_weightfunc_lines(f.job, split_lines(weights_text(c.entry, c.value)), "zak_array.txt");
       ADD_FAILURE() << c.entry;
-    } catch (const FatalError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.routine, "determine_weightfunc");
       EXPECT_EQ(e.message, c.message);
+      for (const auto& l : e.console_lines) f.console.plain(l);  // shown before the report
     }
     EXPECT_EQ(f.out.str(), c.console);
   }
@@ -102,14 +122,14 @@ TEST(WeightFunction, UnreadableFilesStopInTheInputLayer) {
   const std::string no_label = weights_text(1, 100).substr(0, weights_text(1, 100).rfind("W1"));
   for (const std::string& text : {std::string("1 2 3\n"), no_label, std::string("1.5") + weights_text(0, 100).substr(3)}) {
     JobFixture f;
-    EXPECT_THROW(determine_weightfunc_lines(f.job, split_lines(text), "zak_array.txt"), InputError);
+    EXPECT_TRUE(is_diagnostic([&] { determine_weightfunc_lines(f.job, split_lines(text), "zak_array.txt"); }));
   }
   JobFixture f;
   f.job.settings.home_directory = "/nonexistent";
   try {
     determine_weightfunc(f.job);
     FAIL();
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(e.message, "zak_array.txt not available.");
   }
 }
@@ -140,9 +160,7 @@ TEST(Tables, RoundingHalvesAwayFromZero) {
 TEST(Tables, FillFitnessAndMatch) {
   JobFixture f;
   Job& job = f.job;
-  bool failed = true;
-  GP_read_CGP_lines(job, split_lines("3\n0 0 90 0 0.5\n90 0 0 0 0.5\n0 90 90 0 0.5\n"), failed);
-  ASSERT_FALSE(failed);
+  ASSERT_NO_THROW(GP_read_CGP_lines(job, split_lines("3\n0 0 90 0 0.5\n90 0 0 0 0.5\n0 90 90 0 0.5\n")));
   job.fault_data.resize(2);
   const float r = std::sqrt(0.5f);
   job.fault_data[0].normal = {0, r, r};
@@ -171,17 +189,15 @@ TEST(Tables, FillFitnessAndMatch) {
 TEST(NeighbourFile, ListsAndMessages) {
   JobFixture f;
   NeighbourLists nbs;
-  bool failed = true;
-  GP_read_NBS_lines(f.job, nbs, split_lines("3\n2\n5\n6\n0\n7\n65537\n8\n9\n"), "nbs.txt", failed);
-  ASSERT_FALSE(failed);
+  ASSERT_NO_THROW(GP_read_NBS_lines(f.job, nbs, split_lines("3\n2\n5\n6\n0\n7\n65537\n8\n9\n"), "nbs.txt"));
   EXPECT_EQ(f.job.n_grid, 3);
   ASSERT_EQ(nbs.lists.size(), 3u);
   EXPECT_EQ(nbs.lists[0], (std::vector<std::int32_t>{5, 6}));
   EXPECT_EQ(nbs.lists[1], (std::vector<std::int32_t>{7}));  // m = 0 still reads one neighbour
   EXPECT_EQ(nbs.lists[2], (std::vector<std::int32_t>{8}));  // 65537 counts as 1
   EXPECT_EQ(nbs.line_counter, 8);  // the last line is never read
-  EXPECT_THROW(GP_read_NBS_lines(f.job, nbs, split_lines("2\n1\n"), "nbs.txt", failed), InputError);
-  EXPECT_THROW(GP_read_NBS_lines(f.job, nbs, split_lines("x\n"), "nbs.txt", failed), InputError);
+  EXPECT_TRUE(is_diagnostic([&] { GP_read_NBS_lines(f.job, nbs, split_lines("2\n1\n"), "nbs.txt"); }));
+  EXPECT_TRUE(is_diagnostic([&] { GP_read_NBS_lines(f.job, nbs, split_lines("x\n"), "nbs.txt"); }));
 }
 
 TEST(NeighbourFile, ProgressEvery3000Points) {
@@ -189,9 +205,7 @@ TEST(NeighbourFile, ProgressEvery3000Points) {
   NeighbourLists nbs;
   std::string text = "6000\n";
   for (int i = 0; i < 6000; ++i) text += "1\n1\n";
-  bool failed = true;
-  GP_read_NBS_lines(f.job, nbs, split_lines(text), "nbs.txt", failed);
-  EXPECT_FALSE(failed);
+  EXPECT_NO_THROW(GP_read_NBS_lines(f.job, nbs, split_lines(text), "nbs.txt"));
   EXPECT_EQ(f.out.str(), "\r   Generating computational grid points    50% completed"
                          "\r   Generating computational grid points   100% completed\n");
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "data/data_readers.h"
 #include "test_support.h"
 #include "textio/text_file.h"
@@ -13,10 +13,9 @@ using test::JobFixture;
 // The message and number a reader stops with, or "" when it accepts the text.
 std::string fails_with(void (*reader)(Job&, std::vector<std::string>), const std::string& text) {
   JobFixture f;
-  f.job.current_routine = reader == read_FDT_lines ? "read_FDT" : "read_FMD";
   try {
     reader(f.job, split_lines(text));
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     return e.routine + ": " + e.message + (e.line ? " " + std::to_string(*e.line) : "");
   }
   return "";
@@ -101,7 +100,7 @@ TEST(ReadData, MissingFile) {
   try {
     read_FDT(f.job);
     FAIL();
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(e.routine, "read_FDT");
     EXPECT_EQ(e.message, "Data file not found");
     EXPECT_FALSE(e.line);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "grid/grid_file.h"
 #include "grid/neighbour_file.h"
 #include "test_support.h"
@@ -62,12 +62,11 @@ TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
     Console console(out);
     Job job(console);
     NeighbourLists nbs;
-    bool failed = false;
     try {
       // 100 million lists of 24 bytes: 2.4 GB against a limit of 1 GB.
-      GP_read_NBS_lines(job, nbs, {"100000000", "="}, "nbs.txt", failed);
-    } catch (const InputError&) {
-      return 0;
+      GP_read_NBS_lines(job, nbs, {"100000000", "="}, "nbs.txt");
+    } catch (const Error& e) {
+      return e.message.empty() ? 3 : 0;  // the missing line's diagnostic, not a memory refusal
     } catch (const std::bad_alloc&) {
       return 2;
     }
@@ -87,9 +86,12 @@ TEST(RobustFuzzRegressions, GridCountBeyondItsLinesReservesNoMore) {
 #else
   const int status = status_with_address_limit([] {
     test::JobFixture f;
-    bool failed = false;
-    GP_read_CGP_lines(f.job, {"279551615"}, failed);
-    return failed && f.out.str() == " Error---GP_read_CGP_file [3] Line #    2\n" ? 0 : 3;
+    try {
+      GP_read_CGP_lines(f.job, {"279551615"});
+    } catch (const Error& e) {
+      return e.console_lines == std::vector<std::string>{"Error---GP_read_CGP_file [3] Line #    2"} ? 0 : 3;
+    }
+    return 3;
   });
   EXPECT_EQ(status, 0);
 #endif

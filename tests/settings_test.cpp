@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/error_report.h"
-#include "app/paths.h"
+#include "core/error.h"
+#include "core/paths.h"
 #include "app/pref_file.h"
 #include "app/project_file.h"
 #include "test_support.h"
@@ -18,6 +18,18 @@ struct ProjectCase {
   std::int32_t nrandom;
   bool clock_seed;
 };
+
+// Whether the project lines are read; a refusal is silent.
+bool project_read(const std::vector<std::string>& lines, JobSettings& s) {
+  try {
+    read_project_lines(lines, s);
+  } catch (const Error& e) {
+    EXPECT_FALSE(e.is_report());
+    EXPECT_EQ(e.message, "");
+    return false;
+  }
+  return true;
+}
 
 TEST(ProjectFile, Cases) {
   const ProjectCase cases[] = {
@@ -40,14 +52,14 @@ TEST(ProjectFile, Cases) {
   };
   for (const auto& c : cases) {
     JobSettings s;
-    EXPECT_EQ(read_project_lines(split_lines(c.text), s), c.ok) << c.text;
+    EXPECT_EQ(project_read(split_lines(c.text), s), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(s.k, c.k) << c.text;
     EXPECT_EQ(s.Nrandom, c.nrandom) << c.text;
     EXPECT_EQ(s.clock_seed, c.clock_seed) << c.text;
   }
   JobSettings s;
-  ASSERT_TRUE(read_project_lines(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s));
+  ASSERT_TRUE(project_read(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s));
   EXPECT_EQ(s.DataFile.size(), 300u);
   EXPECT_EQ(trim_right(s.DataFile), " sub/d.fdt");
   EXPECT_EQ(s.data_type_word, "s   ");
@@ -83,7 +95,7 @@ TEST(PrefFile, Cases) {
     std::string message;
     try {
       read_pref_file(f.job);
-    } catch (const FatalError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.routine, "read_pref_file");
       EXPECT_FALSE(e.line);
       message = e.message;
@@ -100,7 +112,7 @@ TEST(PrefFile, Cases) {
   try {
     read_pref_file(f.job);
     FAIL();
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(e.message, "File 'pref.txt' not found");
   }
 }

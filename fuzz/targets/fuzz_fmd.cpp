@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "data/data_readers.h"
 #include "fuzz_support.h"
 
@@ -11,7 +11,6 @@ using namespace zak;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzJob fj;
   Job& job = fj.job;
-  job.current_routine = "read_FMD";
   try {
     read_FMD_lines(job, fuzz::lines_of(data, size));
     fuzz::check(job.n_data >= 0 && job.n_data % 2 == 0, "two data per mechanism");
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (float c : {d.normal.x, d.normal.y, d.normal.z, d.slip.x, d.slip.y, d.slip.z})
         fuzz::check(std::isfinite(c), "finite vectors");
     }
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     fuzz::check(e.routine == "read_FMD", "routine", e.routine);
     if (e.message == "Invalid data at line number")
       fuzz::check(e.line && *e.line >= 1 && *e.line <= max_mechanisms, "mechanism number");

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "app/pref_file.h"
 #include "fuzz_support.h"
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read_pref_file(fj.job);
     fuzz::check(fj.job.settings.grid_file_path.size() == path_width, "grid path width");
     fuzz::check(fj.job.settings.neighbour_file_path.size() == path_width, "neighbour path width");
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
     fuzz::check(e.routine == "read_pref_file", "routine", e.routine);
     fuzz::check(fuzz::one_of(e.message, {"Invalid pref file [1]", "Invalid pref file [2]", "Invalid pref file [3]",
                                          "Invalid pref file [4]"}),

@@ -1,5 +1,6 @@
 // The project file reader, from fuzzed lines.
 #include "app/project_file.h"
+#include "core/error.h"
 #include "fuzz_support.h"
 
 using namespace zak;
@@ -7,7 +8,13 @@ using namespace zak;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto lines = fuzz::lines_of(data, size);
   JobSettings s;
-  const bool ok = read_project_lines(lines, s);
+  bool ok = true;
+  try {
+    read_project_lines(lines, s);
+  } catch (const Error& e) {
+    fuzz::check(!e.is_report() && e.message.empty() && e.console_lines.empty(), "a silent refusal");
+    ok = false;
+  }
   fuzz::check(s.DataFile.size() == path_width && s.SaveFile.size() == path_width, "path widths");
   fuzz::check(s.data_type_word.size() == 4, "data type word width");
   if (ok) {

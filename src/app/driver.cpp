@@ -1,6 +1,6 @@
 #include "app/driver.h"
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "app/pref_file.h"
 #include "data/data_readers.h"
 #include "grid/fitness_tables.h"
@@ -35,30 +35,20 @@ void ZAK_main(Job& job) {
     s.data_type = 'g';
     read_FDT(job);
   }
-  job.current_routine = "ZAK_main";
   read_pref_file(job);
 
   // Jobs the searches cannot serve are refused before any work is done.
-  job.current_routine = "ZAK_main";
-  if (s.k != 4 && s.k != 5) report_fatal_error(job, "Subset size k must be 4 or 5");
+  if (s.k != 4 && s.k != 5) throw Error::in("ZAK_main", "Subset size k must be 4 or 5");
   if (s.Nrandom != 0) {
     const int units = s.data_type == 's' ? job.n_data / 2 : job.n_data;
-    if (s.k > units) report_fatal_error(job, "Too few data for subset size k");
+    if (s.k > units) throw Error::in("ZAK_main", "Too few data for subset size k");
   }
 
   if (s.Nrandom <= 0) {
     const std::int64_t c = count_combinations(job.n_data, s.k);
-    if (c < 0 || c > s.iteration_limit) {
-      job.current_routine = "ZAK_main";
-      report_fatal_error(job, "Too large number of iteration");
-    }
+    if (c < 0 || c > s.iteration_limit) throw Error::in("ZAK_main", "Too large number of iteration");
   }
-  bool failed = false;
-  GP_read_CGP_file(job, failed);
-  if (failed) {
-    job.current_routine = "ZAK_main";
-    report_fatal_error(job);
-  }
+  GP_read_CGP_file(job);
   determine_weightfunc(job);
   allocate_fitness_and_match_tables(job);
   fill_fitness_and_match_tables(job);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "app/error_report.h"
-#include "app/fp_mode.h"
-#include "app/paths.h"
 #include "app/project_file.h"
+#include "core/error.h"
+#include "core/fp_mode.h"
+#include "core/paths.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
 
@@ -68,12 +68,36 @@ void wait_for_enter() {
   std::getline(std::cin, line);
 }
 
-}  // namespace
+// The fatal report of a job: the routine, the message with its entry
+// number, and the end of the run.
+void print_fatal_report(Console& console, const Error& e) {
+  console.plain("");
+  console.plain("  Error in the subprogram " + std::string(trim_right(e.routine)));
+  std::string detail = "  " + std::string(trim_right(e.message));
+  if (e.line) detail += int_item(*e.line, 10);
+  console.exact("");
+  console.exact(trim_right(detail));
+  console.exact("  Execution terminated.");
+  console.exact("  Press ENTER to close this window.");
+  console.flush();
+}
 
-int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  set_flush_to_zero();
-  Console console(out);
+// Every failure ends here: its console lines, then the job's report or the
+// one-line diagnostic. The job and its tables are gone by now, so a report
+// that waits for ENTER holds no memory.
+int report_failure(Console& console, std::ostream& err, const Error& e) {
+  for (const std::string& line : e.console_lines) console.plain(line);
+  if (e.is_report()) {
+    print_fatal_report(console, e);
+    wait_for_enter();
+    return 1;
+  }
+  console.flush();
+  if (!e.message.empty()) err << "zakaran: " << e.message << "\n";
+  return 1;
+}
 
+int run(int argc, char** argv, Console& console, std::ostream& out) {
   // Options that users expect; they come before the project file.
   std::vector<std::string> args(argv + 1, argv + argc);
   int threads = default_threads();
@@ -100,10 +124,8 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     char* end = nullptr;
     const long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || n < 1 || n > 4096) {
-      err << "zakaran: --threads needs a whole number from 1 to 4096, not '" << value << "'\n";
-      return 1;
-    }
+    if (value.empty() || *end != '\0' || n < 1 || n > 4096)
+      throw Error::diagnostic("--threads needs a whole number from 1 to 4096, not '" + value + "'");
     threads = static_cast<int>(n);
   }
 
@@ -112,12 +134,10 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
   JobSettings& s = job.settings;
 
   char cwd[4096];
-  if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260) {
-    console.plain("*** Could'nt get home directory ***");
-    console.plain("***     Execution terminated    ***");
-    console.flush();
-    return 1;
-  }
+  if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260)
+    throw Error::refusal()
+        .with_console_line("*** Could'nt get home directory ***")
+        .with_console_line("***     Execution terminated    ***");
   s.home_directory = cwd;
   s.home_directory.resize(path_width, ' ');
 
@@ -125,31 +145,15 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   std::size_t command_line = 0;
   for (int i = 0; i < argc; ++i) command_line += std::string(argv[i]).size() + (i > 0 ? 1 : 0);
-  if (command_line > 1000) {
-    console.plain("*** Error ***   invalid arguments" + int_item(-1, 12));
-    console.flush();
-    return 1;
-  }
+  if (command_line > 1000) throw Error::refusal().with_console_line("*** Error ***   invalid arguments" + int_item(-1, 12));
 
   std::string project = "project.txt";
   if (first < args.size()) {
     project = args[first].substr(0, path_width);
-    if (!file_exists(std::string(trim_right(project)))) {
-      console.plain("*** Error ***   project file not found");
-      console.flush();
-      return 1;
-    }
+    if (!file_exists(std::string(trim_right(project))))
+      throw Error::refusal().with_console_line("*** Error ***   project file not found");
   }
-
-  std::string why;
-  switch (read_project_file(project, s, &why)) {
-    case ProjectRead::ok: break;
-    case ProjectRead::refused: console.flush(); return 1;
-    case ProjectRead::cannot_open:
-      console.flush();
-      err << "zakaran: cannot open project file " << trim_right(project) << ": " << why << "\n";
-      return 1;
-  }
+  read_project_file(project, s);
 
   console.plain("  DataFile = " + path_file_name(s.DataFile));
   console.plain("  SaveFile = " + path_file_name(s.SaveFile));
@@ -160,25 +164,25 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   console.plain("");
 
+  ZAK_main(job);
+  console.flush();
+  return 0;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  set_flush_to_zero();
+  Console console(out);
   try {
-    ZAK_main(job);
-  } catch (const FatalError& e) {
-    job.fault_data.clear();
-    job.tables.release();
-    print_fatal_report(console, e);
-    wait_for_enter();
-    return 1;
-  } catch (const InputError& e) {
-    console.flush();
-    err << "zakaran: " << e.message << "\n";
-    return 1;
+    return run(argc, argv, console, out);
+  } catch (const Error& e) {
+    return report_failure(console, err, e);
   } catch (const std::bad_alloc&) {
     console.flush();
     err << "zakaran: out of memory\n";
     return 1;
   }
-  console.flush();
-  return 0;
 }
 
 }  // namespace zak

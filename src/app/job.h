@@ -8,11 +8,11 @@
 #include "grid/grid_point.h"
 #include "grid/tables.h"
 #include "grid/weight_table.h"
+#include "core/paths.h"
+#include "core/stamp.h"
 #include "textio/console.h"
 
 namespace zak {
-
-inline constexpr std::size_t path_width = 300;
 
 struct JobSettings {
   std::string home_directory = std::string(path_width, ' ');
@@ -29,19 +29,11 @@ struct JobSettings {
   std::string neighbour_file_path = std::string(path_width, ' ');
 };
 
-// Local date "YYYYMMDD" and time "HHMMSS.mmm".
-struct Stamp {
-  std::string date = "00000000";
-  std::string time = "000000.000";
-};
-Stamp stamp_now();
-
 struct Job {
   explicit Job(Console& c) : console(c) {}
   Console& console;
   JobSettings settings;
   Stamp job_start, job_end;
-  std::string current_routine;
 
   bool has_fault_data = false;
   std::vector<FaultDatum> fault_data;  // fault_data[i - 1] is datum i

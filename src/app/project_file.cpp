@@ -2,13 +2,15 @@
 
 #include <limits>
 
+#include "core/error.h"
 #include "textio/fixed_field.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
 
 namespace zak {
 
-bool read_project_lines(const std::vector<std::string>& lines, JobSettings& s) {
+namespace {
+bool read_settings(const std::vector<std::string>& lines, JobSettings& s) {
   auto line = [&](std::size_t i) -> const std::string* { return i < lines.size() ? &lines[i] : nullptr; };
   if (!line(0)) return false;
   s.DataFile = text_field(*line(0), path_width);
@@ -32,10 +34,19 @@ bool read_project_lines(const std::vector<std::string>& lines, JobSettings& s) {
   return true;
 }
 
-ProjectRead read_project_file(const std::string& path, JobSettings& settings, std::string* why) {
-  auto lines = read_text_lines(std::string(trim_right(path)), why);
-  if (!lines) return ProjectRead::cannot_open;
-  return read_project_lines(*lines, settings) ? ProjectRead::ok : ProjectRead::refused;
+}  // namespace
+
+void read_project_lines(const std::vector<std::string>& lines, JobSettings& settings) {
+  // A file that does not hold a whole job is refused without a message.
+  if (!read_settings(lines, settings)) throw Error::refusal();
+}
+
+void read_project_file(std::string_view path, JobSettings& settings) {
+  const std::string name(trim_right(path));
+  std::string why;
+  auto lines = read_text_lines(name, &why);
+  if (!lines) throw Error::diagnostic("cannot open project file " + name + ": " + why);
+  read_project_lines(*lines, settings);
 }
 
 }  // namespace zak

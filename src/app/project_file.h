@@ -1,17 +1,17 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/job.h"
 
 namespace zak {
 
-enum class ProjectRead { ok, refused, cannot_open };
-
-// Reads the six project settings into `settings`. `why` receives the file
-// layer's reason when the file cannot be opened.
-ProjectRead read_project_file(const std::string& path, JobSettings& settings, std::string* why);
+// Reads the six project settings into `settings`. A file that cannot be
+// opened is a diagnostic naming it; one without a whole job is refused.
+void read_project_file(std::string_view path, JobSettings& settings);
 
 // The same from lines already read.
-bool read_project_lines(const std::vector<std::string>& lines, JobSettings& settings);
+void read_project_lines(const std::vector<std::string>& lines, JobSettings& settings);
 
 }  // namespace zak

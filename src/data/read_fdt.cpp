@@ -14,7 +14,7 @@ bool is_sense_letter(char c) { return c != '\0' && std::strchr("NRSDnrsd", c) !=
 
 void read_FDT_lines(Job& job, std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  const int n = count_valid_records(job, in, fdt_record, max_geological_data,
+  const int n = count_valid_records(job, "read_FDT", in, fdt_record, max_geological_data,
                                     [](const std::vector<Value>& v) { return is_sense_letter(v[4].text[0]); });
   job.fault_data.resize(static_cast<std::size_t>(n));
   job.has_fault_data = true;
@@ -37,8 +37,7 @@ void read_FDT_lines(Job& job, std::vector<std::string> lines) {
 }
 
 void read_FDT(Job& job) {
-  job.current_routine = "read_FDT";
-  read_FDT_lines(job, data_file_lines(job));
+  read_FDT_lines(job, data_file_lines(job, "read_FDT"));
 }
 
 }  // namespace zak

@@ -19,7 +19,7 @@ void set_angles(FaultDatum& d) {
 
 void read_FMD_lines(Job& job, std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  const int mechanisms = count_valid_records(job, in, fmd_record, max_mechanisms,
+  const int mechanisms = count_valid_records(job, "read_FMD", in, fmd_record, max_mechanisms,
                                              [](const std::vector<Value>&) { return true; });
   job.fault_data.resize(2 * static_cast<std::size_t>(mechanisms));
   job.has_fault_data = true;
@@ -42,8 +42,7 @@ void read_FMD_lines(Job& job, std::vector<std::string> lines) {
 }
 
 void read_FMD(Job& job) {
-  job.current_routine = "read_FMD";
-  read_FMD_lines(job, data_file_lines(job));
+  read_FMD_lines(job, data_file_lines(job, "read_FMD"));
 }
 
 }  // namespace zak

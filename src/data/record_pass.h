@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/error_report.h"
+#include "core/error.h"
 #include "app/job.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
@@ -16,24 +16,24 @@ namespace zak {
 // the record's number), and beyond `max` records ("Too many data"). Blank
 // lines at the end are not a record.
 template <class Valid>
-int count_valid_records(Job& job, FreeFormatReader& in, const std::vector<ItemSpec>& record, int max, Valid valid) {
+int count_valid_records(Job& job, std::string_view routine, FreeFormatReader& in, const std::vector<ItemSpec>& record, int max, Valid valid) {
   std::vector<Value> v;
   int n = 0;
   while (!in.only_blank_lines_left()) {
     if (in.read_group(record, v) != ReadStatus::ok || !valid(v))
-      report_fatal_error(job, "Invalid data at line number", n + 1);
-    if (n == max) report_fatal_error(job, "Too many data");
+      throw Error::in(routine, "Invalid data at line number", n + 1);
+    if (n == max) throw Error::in(routine, "Too many data");
     ++n;
   }
-  if (job.has_fault_data) report_fatal_error(job, "Memory allocation error");
+  if (job.has_fault_data) throw Error::in(routine, "Memory allocation error");
   in.rewind();
   return n;
 }
 
 // The lines of the job's data file; "Data file not found" when it cannot be opened.
-inline std::vector<std::string> data_file_lines(Job& job) {
+inline std::vector<std::string> data_file_lines(const Job& job, std::string_view routine) {
   auto lines = read_text_lines(std::string(trim_right(job.settings.DataFile)), nullptr);
-  if (!lines) report_fatal_error(job, "Data file not found");
+  if (!lines) throw Error::in(routine, "Data file not found");
   return std::move(*lines);
 }
 

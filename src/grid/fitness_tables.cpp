@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "app/error_report.h"
-#include "app/fp_mode.h"
-#include "app/memory.h"
+#include "core/error.h"
+#include "core/fp_mode.h"
+#include "core/memory.h"
 #include "grid/misfit.h"
 
 namespace zak {
@@ -20,7 +20,7 @@ int round_half_away(float theta) {
 }
 
 void allocate_fitness_and_match_tables(Job& job) {
-  job.current_routine = "allocate_fitness_and_match_tables";
+  constexpr const char* routine = "allocate_fitness_and_match_tables";
   const std::size_t g = job.n_grid > 0 ? static_cast<std::size_t>(job.n_grid) : 0;
   const std::size_t d = job.n_data > 0 ? static_cast<std::size_t>(job.n_data) : 0;
   const std::size_t bytes = g * d;
@@ -28,11 +28,11 @@ void allocate_fitness_and_match_tables(Job& job) {
   t.n_grid = g;
   t.n_data = d;
   // The searches add a 16-bit copy of the fitness table: four bytes a pair in all.
-  if (!memory_fits(bytes * 4)) report_fatal_error(job, "Memory allocation error [1]");
+  if (!memory_fits(bytes * 4)) throw Error::in(routine, "Memory allocation error [1]");
   t.fitness.reset(new (std::nothrow) std::int8_t[bytes ? bytes : 1]);
-  if (!t.fitness) report_fatal_error(job, "Memory allocation error [1]");
+  if (!t.fitness) throw Error::in(routine, "Memory allocation error [1]");
   t.match.reset(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]);
-  if (!t.match) report_fatal_error(job, "Memory allocation error [2]");
+  if (!t.match) throw Error::in(routine, "Memory allocation error [2]");
 }
 
 void fill_fitness_and_match_tables(Job& job) {

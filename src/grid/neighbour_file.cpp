@@ -4,8 +4,8 @@
 #include <limits>
 #include <new>
 
-#include "app/error_report.h"
-#include "app/memory.h"
+#include "core/error.h"
+#include "core/memory.h"
 #include "grid/fitness_tables.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
@@ -20,22 +20,21 @@ std::int64_t read_value(FreeFormatReader& in, const std::string& file, Neighbour
                           std::numeric_limits<std::int32_t>::max(), v)) {
     case ReadStatus::ok: break;
     case ReadStatus::bad_value:
-      throw InputError{file + ": value at line " + std::to_string(in.next_line()) + " is not an integer"};
-    case ReadStatus::end_of_file: throw InputError{file + ": the file ends too early"};
+      throw Error::diagnostic(file + ": value at line " + std::to_string(in.next_line()) + " is not an integer");
+    case ReadStatus::end_of_file: throw Error::diagnostic(file + ": the file ends too early");
   }
   ++nbs.line_counter;
   return v;
 }
 
-void memory_error(Job& job, const NeighbourLists& nbs, int which) {
-  job.console.plain("Execution terminated in GP_read_NBS_file [" + std::to_string(which) + "]");
-  job.console.plain("Memory error---#" + int_item(nbs.line_counter, 12));
+[[noreturn]] void memory_error(const NeighbourLists& nbs, int which) {
+  throw Error::refusal()
+      .with_console_line("Execution terminated in GP_read_NBS_file [" + std::to_string(which) + "]")
+      .with_console_line("Memory error---#" + int_item(nbs.line_counter, 12));
 }
 }  // namespace
 
-void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines,
-                       const std::string& file, bool& failed) {
-  failed = true;
+void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines, const std::string& file) {
   // Every grid point takes at least two lines, so no more lists than that
   // are made ahead of reading them: a short file cannot claim gigabytes.
   const std::size_t most = lines.size() / 2;
@@ -43,10 +42,7 @@ void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> l
   const std::int64_t n = read_value(in, file, nbs);
   job.n_grid = static_cast<std::int32_t>(n);
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
-  if (!memory_fits(count * sizeof(std::vector<std::int32_t>))) {
-    memory_error(job, nbs, 2);
-    return;
-  }
+  if (!memory_fits(count * sizeof(std::vector<std::int32_t>))) memory_error(nbs, 2);
   nbs.lists.clear();
   nbs.lists.reserve(std::min(count, most));
   for (std::size_t i = 1; i <= count; ++i) {
@@ -57,8 +53,7 @@ void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> l
       try {
         list.push_back(static_cast<std::int32_t>(read_value(in, file, nbs)));
       } catch (const std::bad_alloc&) {
-        memory_error(job, nbs, 3);
-        return;
+        memory_error(nbs, 3);
       }
     }
     if (i % 3000 == 0) {
@@ -68,18 +63,13 @@ void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> l
     }
   }
   job.console.end_progress();
-  failed = false;
 }
 
-void GP_read_NBS_file(Job& job, NeighbourLists& nbs, bool& failed) {
+void GP_read_NBS_file(Job& job, NeighbourLists& nbs) {
   const std::string path(trim_right(job.settings.neighbour_file_path));
   auto lines = read_text_lines(path, nullptr);
-  if (!lines) {
-    job.console.plain("Execution terminated in GP_read_NBS_file [1]");
-    failed = true;
-    return;
-  }
-  GP_read_NBS_lines(job, nbs, std::move(*lines), path, failed);
+  if (!lines) throw Error::refusal().with_console_line("Execution terminated in GP_read_NBS_file [1]");
+  GP_read_NBS_lines(job, nbs, std::move(*lines), path);
 }
 
 }  // namespace zak

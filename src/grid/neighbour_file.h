@@ -13,9 +13,8 @@ struct NeighbourLists {
   std::int32_t line_counter = 0;  // lines read over all calls, for memory-error messages
 };
 
-// Reads the job's neighbour file; sets n_grid. Prints its own messages.
-void GP_read_NBS_file(Job& job, NeighbourLists& nbs, bool& failed);
-void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines,
-                       const std::string& file, bool& failed);
+// Reads the job's neighbour file; sets n_grid.
+void GP_read_NBS_file(Job& job, NeighbourLists& nbs);
+void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines, const std::string& file);
 
 }  // namespace zak

@@ -1,7 +1,7 @@
 #include "grid/weight_function.h"
 
-#include "app/error_report.h"
-#include "app/paths.h"
+#include "core/error.h"
+#include "core/paths.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
@@ -9,9 +9,12 @@
 namespace zak {
 
 namespace {
-[[noreturn]] void report_weight(Job& job, int k) {
-  job.console.plain(int_item(job.weights[static_cast<std::size_t>(k)], 7) + " at line " + int_item(k, 7));
-  report_fatal_error(job, "Invalid number #" + int_item(k, 3));
+constexpr const char* routine = "determine_weightfunc";
+
+// The weight and its line go to the console before the report.
+[[noreturn]] void invalid_weight(const Job& job, int k) {
+  throw Error::in(routine, "Invalid number #" + int_item(k, 3))
+      .with_console_line(int_item(job.weights[static_cast<std::size_t>(k)], 7) + " at line " + int_item(k, 7));
 }
 }  // namespace
 
@@ -22,29 +25,28 @@ void determine_weightfunc_lines(Job& job, std::vector<std::string> lines, const 
   switch (in.read_group(weights, v)) {
     case ReadStatus::ok: break;
     case ReadStatus::bad_value:
-      throw InputError{file + ": a weight is not a whole number from -32768 to 32767"};
+      throw Error::diagnostic(file + ": a weight is not a whole number from -32768 to 32767");
     case ReadStatus::end_of_file:
-      throw InputError{file + ": the file ends before the 181st weight"};
+      throw Error::diagnostic(file + ": the file ends before the 181st weight");
   }
   for (std::size_t i = 0; i < 181; ++i) job.weights[i] = static_cast<std::int16_t>(v[i].integer);
   switch (in.read_group({ItemSpec::Text(40)}, v)) {
     case ReadStatus::ok: break;
-    case ReadStatus::bad_value: throw InputError{file + ": the label after the weights cannot be read"};
-    case ReadStatus::end_of_file: throw InputError{file + ": the label after the weights is missing"};
+    case ReadStatus::bad_value: throw Error::diagnostic(file + ": the label after the weights cannot be read");
+    case ReadStatus::end_of_file: throw Error::diagnostic(file + ": the label after the weights is missing");
   }
   job.weight_label = v[0].text;
   // The fitness weight - 100 must fit a signed byte for 0 degrees too.
-  if (job.weights[0] < -28 || job.weights[0] > 227) report_weight(job, 0);
+  if (job.weights[0] < -28 || job.weights[0] > 227) invalid_weight(job, 0);
   for (int k = 1; k <= 180; ++k)
     if (job.weights[static_cast<std::size_t>(k)] < 0 || job.weights[static_cast<std::size_t>(k)] > 200)
-      report_weight(job, k);
+      invalid_weight(job, k);
 }
 
 void determine_weightfunc(Job& job) {
-  job.current_routine = "determine_weightfunc";
   const std::string path(trim_right(compose_home_path(job.settings.home_directory, "zak_array.txt")));
   auto lines = read_text_lines(path, nullptr);
-  if (!lines) report_fatal_error(job, "zak_array.txt not available.");
+  if (!lines) throw Error::in(routine, "zak_array.txt not available.");
   determine_weightfunc_lines(job, std::move(*lines), path);
 }
 

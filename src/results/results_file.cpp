@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/error_report.h"
-#include "app/paths.h"
+#include "core/error.h"
+#include "core/paths.h"
 #include "textio/text_out.h"
 
 namespace zak {
@@ -66,14 +66,13 @@ bool write_all(int fd, const std::string& text) {
 
 namespace {
 [[noreturn]] void write_failed(const std::string& path, int err) {
-  throw InputError{"cannot write the results file " + path + ": " + std::strerror(err)};
+  throw Error::diagnostic("cannot write the results file " + path + ": " + std::strerror(err));
 }
 }  // namespace
 
 void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
-  job.current_routine = "ZAK_save_results";
   std::string path(trim_right(job.settings.SaveFile));
-  if (path.empty()) report_fatal_error(job, "File I/O error");
+  if (path.empty()) throw Error::in("ZAK_save_results", "File I/O error");
   // A link is followed: the file it names is the one replaced.
   char resolved[PATH_MAX];
   struct stat lst{};
@@ -81,13 +80,13 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
     path = resolved;
   struct stat st{};
   const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) report_fatal_error(job, "File I/O error");
+  if (exists && S_ISDIR(st.st_mode)) throw Error::in("ZAK_save_results", "File I/O error");
   const std::string text = format_results(job, job_start, job_end);
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or pipe cannot be replaced: it is written directly.
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) report_fatal_error(job, "File I/O error");
+    if (fd < 0) throw Error::in("ZAK_save_results", "File I/O error");
     const bool ok = write_all(fd, text);
     const int saved = errno;
     if (::close(fd) != 0 || !ok) write_failed(path, ok ? errno : saved);
@@ -99,7 +98,7 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
   const std::size_t slash = path.rfind('/');
   std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zakaran-XXXXXX";
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) report_fatal_error(job, "File I/O error");
+  if (fd < 0) throw Error::in("ZAK_save_results", "File I/O error");
   // Keep the permissions of the file replaced; a new one gets the usual ones.
   mode_t mode;
   if (exists) {
@@ -119,7 +118,7 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
-    report_fatal_error(job, "File I/O error");
+    throw Error::in("ZAK_save_results", "File I/O error");
   }
 }
 

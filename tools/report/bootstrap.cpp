@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/fp_mode.h"
-#include "app/memory.h"
+#include "core/fp_mode.h"
+#include "core/memory.h"
 #include "processor_link.h"
 #include "random.h"
 #include "report_error.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/error_report.h"
 #include "app/job.h"
+#include "core/error.h"
 #include "data/data_readers.h"
 #include "data/geometry.h"
 #include "report_error.h"
@@ -46,9 +46,7 @@ std::optional<JobData> read_with(DataKind kind, const std::vector<std::string>& 
     } else {
       read_FDT_lines(job, lines);
     }
-  } catch (const FatalError&) {
-    return std::nullopt;
-  } catch (const InputError&) {
+  } catch (const Error&) {
     return std::nullopt;
   }
   JobData d;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/fp_mode.h"
 #include "bootstrap.h"
+#include "core/fp_mode.h"
 #include "figure.h"
 #include "grid_locator.h"
 #include "grid_reader.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/error_report.h"
 #include "app/job.h"
+#include "core/error.h"
 #include "grid/fitness_tables.h"
 #include "grid/weight_function.h"
 #include "report_error.h"
@@ -31,12 +31,10 @@ Weights read_weights(const std::string& path) {
   auto lines = read_text_lines(path, &why);
   if (!lines) throw ReportError(path + ": cannot read the weights file: " + why);
   QuietJob q;
-  q.job.current_routine = "determine_weightfunc";
   try {
     determine_weightfunc_lines(q.job, std::move(*lines), path);
-  } catch (const InputError& e) {
-    throw ReportError(e.message);
-  } catch (const FatalError& e) {
+  } catch (const Error& e) {
+    if (!e.is_report()) throw ReportError(e.message);
     throw ReportError(path + ": " + e.message + " (a weight out of range)");
   }
   return {q.job.weights, std::string(trim_right(q.job.weight_label))};
@@ -55,7 +53,7 @@ Tables fill_tables(const std::vector<GridPoint>& grid, const std::vector<FaultDa
   job.threads = threads;
   try {
     allocate_fitness_and_match_tables(job);
-  } catch (const FatalError&) {
+  } catch (const Error&) {
     throw ReportError("not enough memory for the fitness tables of " + std::to_string(data.size()) + " data on " +
                       std::to_string(grid.size()) + " grid points");
   }

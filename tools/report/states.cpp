@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/fp_mode.h"
+#include "core/fp_mode.h"
 #include "grid/misfit.h"
 
 namespace zak::report {

@@ -25,9 +25,7 @@ test::RunResult run_grid(const TempDir& dir, const std::vector<std::string>& arg
 // The points of a grid points file as the processor builds them.
 std::vector<stress::Point5> read_grid(const std::string& text) {
   test::JobFixture f;
-  bool failed = true;
-  GP_read_CGP_lines(f.job, test::lines_of(text), failed);
-  EXPECT_FALSE(failed);
+  EXPECT_NO_THROW(GP_read_CGP_lines(f.job, test::lines_of(text)));
   std::vector<stress::Point5> pts;
   for (const GridPoint& g : f.job.grid_points) {
     stress::Tensor t;
@@ -123,9 +121,7 @@ TEST(GridToolTest, NeighbourFileListsExactlyThePointsWithinTheAngle) {
   const auto pts = read_grid(dir.read("g.txt"));
   test::JobFixture f;
   NeighbourLists nbs;
-  bool failed = true;
-  GP_read_NBS_lines(f.job, nbs, test::lines_of(dir.read("n.txt")), "n.txt", failed);
-  ASSERT_FALSE(failed);
+  ASSERT_NO_THROW(GP_read_NBS_lines(f.job, nbs, test::lines_of(dir.read("n.txt")), "n.txt"));
   ASSERT_EQ(f.job.n_grid, 600);
   ASSERT_EQ(nbs.lists.size(), 600u);
   for (std::size_t i = 0; i < pts.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "app/fp_mode.h"
+#include "core/fp_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -1,8 +1,7 @@
-#include "app/paths.h"
+#include "core/paths.h"
 
 #include <filesystem>
 
-#include "app/job.h"
 #include "textio/text_out.h"
 
 namespace zak {

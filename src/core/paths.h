@@ -1,10 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zak {
 
 inline constexpr char path_separator = '/';
+
+// The width of a file name field in the project file and pref.txt.
+inline constexpr std::size_t path_width = 300;
 
 // A file in the home directory: the home directory without trailing blanks,
 // one separator and the name without trailing blanks, cut and blank-padded

@@ -1,8 +1,8 @@
+#include "core/stamp.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-
-#include "app/job.h"
 
 namespace zak {
 
