@@ -19,10 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "search/combinations.h"
 #include "search/kernels.h"
+#include "search/search.h"
 #include "search/search_tables.h"
-#include "search/searches.h"
-#include "search/synthetic.h"
+#include "synthetic.h"
 
 // Every allocation through new is counted, so that the memory figure is the
 // bytes the job holds, not the resident set (which the allocator's caching of
@@ -70,26 +71,24 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 }
 
 
-// A job holding only the first n data of another (the rows are contiguous).
-void first_data(const Job& src, Job& dst, int n) {
-  dst.n_data = static_cast<std::int16_t>(n);
+// The tables of only the first n data of others (the rows are contiguous).
+Tables first_data(const Tables& src, int n) {
+  Tables dst;
   dst.n_grid = src.n_grid;
-  dst.grid_points = src.grid_points;
-  dst.fault_data.assign(src.fault_data.begin(), src.fault_data.begin() + n);
-  dst.tables.n_grid = src.tables.n_grid;
-  dst.tables.n_data = static_cast<std::size_t>(n);
-  const std::size_t bytes = src.tables.n_grid * static_cast<std::size_t>(n);
-  dst.tables.fitness.reset(new std::int8_t[bytes]);
-  dst.tables.match.reset(new std::uint8_t[bytes]);
-  std::memcpy(dst.tables.fitness.get(), src.tables.fitness.get(), bytes);
-  std::memcpy(dst.tables.match.get(), src.tables.match.get(), bytes);
+  dst.n_data = static_cast<std::size_t>(n);
+  const std::size_t bytes = src.n_grid * static_cast<std::size_t>(n);
+  dst.fitness.reset(new std::int8_t[bytes]);
+  dst.match.reset(new std::uint8_t[bytes]);
+  std::memcpy(dst.fitness.get(), src.fitness.get(), bytes);
+  std::memcpy(dst.match.get(), src.match.get(), bytes);
+  return dst;
 }
 
 // Subsets of k = 5 that reach the innermost level (geological data).
-std::int64_t scored_subsets(const Job& job) {
-  const SearchTables t(job);
+std::int64_t scored_subsets(const Tables& tables) {
+  const SearchTables t(tables);
   const KernelSet& ks = kernels();
-  const int n = job.n_data;
+  const int n = static_cast<int>(tables.n_data);
   std::int64_t total = 0;
 #pragma omp parallel reduction(+ : total)
   {
@@ -110,24 +109,20 @@ std::int64_t scored_subsets(const Job& job) {
   return total;
 }
 
-std::vector<std::int32_t> hits_of(const Job& job) {
-  std::vector<std::int32_t> h;
-  for (const GridPoint& g : job.grid_points) h.push_back(g.hit_count);
-  return h;
-}
-
 struct Timing {
   double seconds;
   double rate;  // grid-point updates per second
 };
 
 
+// Times `search` (the fast form's working copy of the tables included, as the
+// reference form's widening is).
 template <class F>
-Timing measure(Job& job, std::int64_t scored, F&& search) {
+Timing measure(std::size_t n_grid, std::int64_t scored, F&& search) {
   const auto t0 = std::chrono::steady_clock::now();
-  search(job);
+  search();
   const double s = seconds_since(t0);
-  return {s, static_cast<double>(scored) * job.n_grid / s};
+  return {s, static_cast<double>(scored) * static_cast<double>(n_grid) / s};
 }
 
 }  // namespace
@@ -160,31 +155,31 @@ int main(int argc, char** argv) {
   std::printf("; chosen: %s; threads: %d (hardware %u)\n", kernels().name, threads,
               std::thread::hardware_concurrency());
 
-  Job job(console);
-  job.threads = threads;
   const auto t_fill = std::chrono::steady_clock::now();
-  make_realistic_job(job, {large ? large_data : n_data, n_grid, 0.3, 1});
-  std::printf("job: n_data %d, n_grid %d, k 5; grid and tables in %.2f s\n", job.n_data, job.n_grid,
+  RealisticJob job = realistic_job({large ? large_data : n_data, n_grid, 0.3, 1}, threads);
+  const int job_data = static_cast<int>(job.data.size());
+  const std::size_t job_grid = job.grid.size();
+  std::printf("job: n_data %d, n_grid %zu, k 5; grid and tables in %.2f s\n", job_data, job_grid,
               seconds_since(t_fill));
-  job.settings.k = 5;
+  SearchPlan plan;  // every combination of 5 geological data
+  RandomGenerator unused;
 
   // Reference form against the fast form on one thread, on the same small job.
-  Job ref_job(console);
-  first_data(job, ref_job, ref_data);
-  ref_job.threads = 1;
-  const std::int64_t ref_scored = scored_subsets(ref_job);
-  const Timing ref = measure(ref_job, ref_scored, [](Job& j) { search_all_reference(j, 5, false); });
-  const auto ref_hits = hits_of(ref_job);
+  const Tables ref_tables = first_data(job.tables, ref_data);
+  const std::int64_t ref_scored = scored_subsets(ref_tables);
+  HitCounts ref_hits, hits;
+  const Timing ref =
+      measure(job_grid, ref_scored, [&] { ref_hits = search_reference(plan, ref_tables, unused, console); });
   std::vector<Timing> one_small;
   for (const char* name : {"generic", "avx2", "avx512"}) {
     const KernelSet* ks = kernel_set(name);
     if (!ks) continue;
-    one_small.push_back(measure(ref_job, ref_scored, [&](Job& j) { search_all_fast(j, 5, false, *ks); }));
-    if (hits_of(ref_job) != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", name);
+    one_small.push_back(measure(job_grid, ref_scored, [&] { hits = search(plan, SearchTables(ref_tables), unused, {console, 1, ks}); }));
+    if (hits != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", name);
   }
   std::printf("\nsmall job (n_data %d: %lld of %lld subsets scored, %.3g updates):\n", ref_data,
               static_cast<long long>(ref_scored), static_cast<long long>(count_combinations(ref_data, 5)),
-              static_cast<double>(ref_scored) * job.n_grid);
+              static_cast<double>(ref_scored) * static_cast<double>(job_grid));
   std::printf("  reference form, 1 thread     %8.3f s  %8.3g updates/s\n", ref.seconds, ref.rate);
   std::size_t i = 0;
   for (const char* name : {"generic", "avx2", "avx512"}) {
@@ -195,39 +190,44 @@ int main(int argc, char** argv) {
   }
 
   // The fast form on one and on all threads, on the main job.
+  const auto n_main = static_cast<std::int16_t>(job_data);
   if (!large) {
-    const std::int64_t scored = scored_subsets(job);
-    job.threads = 1;
-    const Timing one = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
-    const auto hits1 = hits_of(job);
-    job.threads = threads;
-    const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
-    if (hits_of(job) != hits1) std::printf("MISMATCH: all threads differ from one thread\n");
-    std::printf("\nmain job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
-                static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
-                static_cast<double>(scored) * job.n_grid, kernels().name);
+    const std::int64_t scored = scored_subsets(job.tables);
+    const Timing one = measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, 1}); });
+    const HitCounts hits1 = hits;
+    const Timing all =
+        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, threads}); });
+    if (hits != hits1) std::printf("MISMATCH: all threads differ from one thread\n");
+    std::printf("\nmain job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job_data,
+                static_cast<long long>(scored), static_cast<long long>(count_combinations(n_main, 5)),
+                static_cast<double>(scored) * static_cast<double>(job_grid), kernels().name);
     std::printf("  fast form, 1 thread          %8.3f s  %8.3g updates/s  %6.1f x reference\n", one.seconds, one.rate,
                 one.rate / ref.rate);
     std::printf("  fast form, %2d threads        %8.3f s  %8.3g updates/s  %6.1f x reference, %.2f x threads x 1 thread\n",
                 threads, all.seconds, all.rate, all.rate / ref.rate, all.rate / one.rate / threads);
   } else {
-    const std::int64_t scored = scored_subsets(job);
-    const Timing all = measure(job, scored, [](Job& j) { search_all_fast(j, 5, false); });
-    std::printf("\nlarge job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job.n_data,
-                static_cast<long long>(scored), static_cast<long long>(count_combinations(job.n_data, 5)),
-                static_cast<double>(scored) * job.n_grid, kernels().name);
+    const std::int64_t scored = scored_subsets(job.tables);
+    const Timing all =
+        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, threads}); });
+    std::printf("\nlarge job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job_data,
+                static_cast<long long>(scored), static_cast<long long>(count_combinations(n_main, 5)),
+                static_cast<double>(scored) * static_cast<double>(job_grid), kernels().name);
     std::printf("  fast form, %2d threads        %8.3f s  %8.3g updates/s  %6.1f x reference\n", threads, all.seconds,
                 all.rate, all.rate / ref.rate);
     std::printf("  reference form would take    %8.0f s (at its rate above)\n",
-                static_cast<double>(scored) * job.n_grid / ref.rate);
+                static_cast<double>(scored) * static_cast<double>(job_grid) / ref.rate);
   }
 
-  // Memory as a job has it: the driver's search builds its working copy, then
+  // Memory as a job has it: the driver builds the search's working copy, then
   // releases the byte tables. Last, since it leaves the job without tables.
   const long long held_before = heap_now.load();
   heap_peak = held_before;
-  search_all_5_FDT(job);
-  const double pair_count = static_cast<double>(job.n_data) * job.n_grid;
+  {
+    const SearchTables work(job.tables);
+    job.tables = Tables{};
+    hits = search(plan, work, unused, {console, threads});
+  }
+  const double pair_count = static_cast<double>(job_data) * static_cast<double>(job_grid);
   const double held = 2.0 * pair_count + static_cast<double>(heap_peak.load() - held_before);
   std::printf("\npeak memory of the job's search on %d threads: tables %.2f MB + growth during the search"
               " %.2f MB = %.2f MB, %.1f %% of tables + 16-bit copy (%.2f MB)\n",

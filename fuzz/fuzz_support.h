@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/job.h"
+#include "textio/console.h"
 #include "textio/text_file.h"
 
 namespace zak::fuzz {
@@ -28,12 +29,10 @@ inline void check(bool ok, const char* what, std::string_view detail = {}) {
   if (!ok) broken(what, detail);
 }
 
-// A job whose console writes into a string.
-struct FuzzJob {
+// A console that writes into a string.
+struct FuzzConsole {
   std::ostringstream out;
   Console console{out};
-  Job job{console};
-  FuzzJob() { job.threads = 1; }
 };
 
 inline bool one_of(const std::string& s, std::initializer_list<const char*> options) {

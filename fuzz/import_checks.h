@@ -9,7 +9,8 @@
 #include <string>
 
 #include "core/error.h"
-#include "data/data_readers.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "data_file_writer.h"
 #include "fuzz_support.h"
 #include "import.h"
@@ -47,14 +48,11 @@ inline void check_import(const std::uint8_t* data, std::size_t size, const std::
   const std::string file = data_file_text(d);
   const std::string table = extra_table_text(d);
   check(std::count(table.begin(), table.end(), '\n') == static_cast<std::ptrdiff_t>(d.size()) + 1, "table lines");
-  FuzzJob fj;
   try {
-    if (d.kind == DataKind::fmd) {
-      read_FMD_lines(fj.job, split_lines(file));
-      check(fj.job.n_data == 2 * static_cast<int>(d.size()), "processor's count", file);
+    if (d.kind == import::DataKind::fmd) {
+      check(read_fmd_lines(split_lines(file)).size() == 2 * d.size(), "processor's count", file);
     } else {
-      read_FDT_lines(fj.job, split_lines(file));
-      check(fj.job.n_data == static_cast<int>(d.size()), "processor's count", file);
+      check(read_fdt_lines(split_lines(file)).size() == d.size(), "processor's count", file);
     }
   } catch (const Error& e) {
     broken("the processor refuses the data file", e.message);

@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "grid/fitness_tables.h"
-#include "grid/grid_file.h"
+#include "grid/grid_points_file.h"
 #include "grid/misfit.h"
 #include "grid/neighbour_file.h"
 #include "grid/weight_function.h"
@@ -14,19 +14,18 @@
 namespace zak {
 namespace {
 
-using test::JobFixture;
+using test::ConsoleCapture;
 
 TEST(GridFile, BuildsAxesAndTensor) {
-  JobFixture f;
-  ASSERT_NO_THROW(GP_read_CGP_lines(f.job, split_lines("2 first line ignores the rest\n0 0 90 0 0.5 extra\n\n10 20 200\n 30 1\n")));
-  ASSERT_EQ(f.job.n_grid, 2);
-  const GridPoint& g = f.job.grid_points[0];
+  const Grid grid = read_grid_points_lines(split_lines("2 first line ignores the rest\n0 0 90 0 0.5 extra\n\n10 20 200\n 30 1\n"));
+  ASSERT_EQ(grid.count, 2);
+  ASSERT_EQ(grid.points.size(), 2u);
+  const GridPoint& g = grid.points[0];
   EXPECT_NEAR(g.sigma1_axis.y, 1, 1e-6f);
   EXPECT_NEAR(g.sigma3_axis.x, 1, 1e-6f);
   EXPECT_NEAR(g.sigma2_axis.z, 1, 1e-6f);
   const float diag[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0.5f};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(g.tensor[i], diag[i], 1e-6f) << i;
-  EXPECT_EQ(f.out.str(), "");
 }
 
 // The console lines a grid reader's failure shows, as the console prints
@@ -38,12 +37,24 @@ std::string grid_failure(Read read) {
   } catch (const Error& e) {
     EXPECT_EQ(e.routine, "ZAK_main");
     EXPECT_EQ(e.message, "");
-    std::ostringstream out;
-    Console console(out);
-    for (const auto& l : e.console_lines) console.plain(l);
-    return out.str();
+    ConsoleCapture c;
+    for (const auto& l : e.console_lines) c.console.plain(l);
+    return c.out.str();
   }
   return "";
+}
+
+// The count of line 1 as the reader takes it, whether or not the rest reads.
+std::int64_t count_read(const std::string& text) {
+  std::int64_t count = 0;
+  try {
+    count = read_grid_records(split_lines(text), [&](const GridFault& f) {
+      count = f.count;
+      return Error::diagnostic("fault");
+    }).count;
+  } catch (const Error&) {
+  }
+  return count;
 }
 
 TEST(GridFile, FailureMessages) {
@@ -60,14 +71,50 @@ TEST(GridFile, FailureMessages) {
       {"2000000000\n", " Error---GP_read_CGP_file [3]  Memory allocation error\n", 2000000000},
   };
   for (const auto& c : cases) {
-    JobFixture f;
-    EXPECT_EQ(grid_failure([&] { GP_read_CGP_lines(f.job, split_lines(c.text)); }), c.message) << c.text;
-    EXPECT_EQ(f.out.str(), "") << c.text;  // the console line goes with the error
-    EXPECT_EQ(f.job.n_grid, c.n_grid) << c.text;
+    EXPECT_EQ(grid_failure([&] { read_grid_points_lines(split_lines(c.text)); }), c.message) << c.text;
+    EXPECT_EQ(count_read(c.text), c.n_grid) << c.text;
   }
-  JobFixture f;
-  f.job.settings.grid_file_path = "/nonexistent/grid.txt";
-  EXPECT_EQ(grid_failure([&] { GP_read_CGP_file(f.job); }), " Error---GP_read_CGP_file [1]\n");
+  EXPECT_EQ(grid_failure([&] { read_grid_points_file("/nonexistent/grid.txt"); }), " Error---GP_read_CGP_file [1]\n");
+}
+
+// The wording that names the file and the line, as the report uses it.
+std::string named_fault(const std::string& text) {
+  try {
+    read_grid_records(split_lines(text), grid_faults_naming("g.txt"));
+  } catch (const Error& e) {
+    EXPECT_FALSE(e.is_report());
+    return e.what();
+  }
+  return "";
+}
+
+TEST(GridFile, ReadsFreeFormatAndNamesBadRecords) {
+  const GridRecords g =
+      read_grid_records(split_lines("3 points\n1 2 3 4 0.5 extra\n\n5, 6, 7\n8 0.25\n-1 -2 -3 -4 1e0\n"),
+                        grid_faults_naming("g.txt"));
+  EXPECT_EQ(g.count, 3);
+  ASSERT_EQ(g.records.size(), 3u);
+  EXPECT_FLOAT_EQ(g.records[0].phi, 0.5);
+  EXPECT_FLOAT_EQ(g.records[1].s1_trend, 5);  // a record split over two lines
+  EXPECT_FLOAT_EQ(g.records[1].phi, 0.25);
+  EXPECT_FLOAT_EQ(g.records[2].s3_plunge, -4);
+  EXPECT_EQ(read_grid_records(split_lines("0\n"), grid_faults_naming("g.txt")).records.size(), 0u);
+
+  EXPECT_EQ(named_fault("x\n"), "g.txt: line 1: the number of grid points is not an integer; not a grid points file");
+  EXPECT_EQ(named_fault(""), "g.txt: line 1: the number of grid points is not an integer; not a grid points file");
+  EXPECT_EQ(named_fault("2\n1 2 3 4 5\n1 2 x 4 5\n"),
+            "g.txt: line 3: grid point 2 is not five numbers (sigma1 trend, plunge, sigma3 trend, plunge, stress ratio)");
+  EXPECT_EQ(named_fault("3\n1 2 3 4 5\n1 2 3 4 5\n"), "g.txt: ends at grid point 3, but line 1 counts 3");
+}
+
+TEST(GridFile, WrittenRecordsReadBack) {
+  const std::vector<GridAxes> points = {{359.99996, 10.0004, 0.0, -0.0001, 0.49951}, {12.3456, 45.6789, 102.1, 0, 1}};
+  const std::string text = grid_points_text(points);
+  EXPECT_EQ(text, "2\n  0.000 10.000   0.000  0.000 0.4995\n 12.346 45.679 102.100  0.000 1.0000\n");
+  const GridRecords back = read_grid_records(split_lines(text), grid_faults_naming("g.txt"));
+  ASSERT_EQ(back.records.size(), 2u);
+  EXPECT_FLOAT_EQ(back.records[1].s1_plunge, 45.679f);
+  EXPECT_FLOAT_EQ(back.records[1].phi, 1.0f);
 }
 
 // Whether `read` stops with a one-line diagnostic (no report, no routine).
@@ -88,11 +135,10 @@ std::string weights_text(int entry, int value, const char* label = "W1") {
 }
 
 TEST(WeightFunction, ReadsWeightsAndLabel) {
-  JobFixture f;
-  determine_weightfunc_lines(f.job, split_lines(weights_text(0, -20, "'Gaussian 30 deg' rest")), "zak_array.txt");
-  EXPECT_EQ(f.job.weights[0], -20);  // the entry for 0 degrees is not held to 0..200
-  EXPECT_EQ(f.job.weights[180], 100);
-  EXPECT_EQ(f.job.weight_label, "Gaussian 30 deg" + std::string(25, ' '));
+  const WeightFunction f = read_weight_lines(split_lines(weights_text(0, -20, "'Gaussian 30 deg' rest")), "zak_array.txt");
+  EXPECT_EQ(f.weights[0], -20);  // the entry for 0 degrees is not held to 0..200
+  EXPECT_EQ(f.weights[180], 100);
+  EXPECT_EQ(f.label, "Gaussian 30 deg" + std::string(25, ' '));
 }
 
 TEST(WeightFunction, InvalidWeights) {
@@ -105,9 +151,9 @@ TEST(WeightFunction, InvalidWeights) {
       {0, -29, "     -29 at line       0\n", "Invalid number #  0"},
   };
   for (const auto& c : cases) {
-    JobFixture f;
+    ConsoleCapture f;
     try {
-      determine_weightfunc_lines(f.job, split_lines(weights_text(c.entry, c.value)), "zak_array.txt");
+      read_weight_lines(split_lines(weights_text(c.entry, c.value)), "zak_array.txt");
       ADD_FAILURE() << c.entry;
     } catch (const Error& e) {
       EXPECT_EQ(e.routine, "determine_weightfunc");
@@ -121,13 +167,10 @@ TEST(WeightFunction, InvalidWeights) {
 TEST(WeightFunction, UnreadableFilesStopInTheInputLayer) {
   const std::string no_label = weights_text(1, 100).substr(0, weights_text(1, 100).rfind("W1"));
   for (const std::string& text : {std::string("1 2 3\n"), no_label, std::string("1.5") + weights_text(0, 100).substr(3)}) {
-    JobFixture f;
-    EXPECT_TRUE(is_diagnostic([&] { determine_weightfunc_lines(f.job, split_lines(text), "zak_array.txt"); }));
+    EXPECT_TRUE(is_diagnostic([&] { read_weight_lines(split_lines(text), "zak_array.txt"); }));
   }
-  JobFixture f;
-  f.job.settings.home_directory = "/nonexistent";
   try {
-    determine_weightfunc(f.job);
+    read_weight_function("/nonexistent/zak_array.txt");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.message, "zak_array.txt not available.");
@@ -158,26 +201,21 @@ TEST(Tables, RoundingHalvesAwayFromZero) {
 }
 
 TEST(Tables, FillFitnessAndMatch) {
-  JobFixture f;
-  Job& job = f.job;
-  ASSERT_NO_THROW(GP_read_CGP_lines(job, split_lines("3\n0 0 90 0 0.5\n90 0 0 0 0.5\n0 90 90 0 0.5\n")));
-  job.fault_data.resize(2);
+  const Grid grid = read_grid_points_lines(split_lines("3\n0 0 90 0 0.5\n90 0 0 0 0.5\n0 90 90 0 0.5\n"));
+  std::vector<FaultDatum> data(2);
   const float r = std::sqrt(0.5f);
-  job.fault_data[0].normal = {0, r, r};
-  job.fault_data[0].slip = {0, r, -r};
-  job.fault_data[1].normal = {0, 1, 0};
-  job.fault_data[1].slip = {1, 0, 0};
-  job.n_data = 2;
-  for (int k = 0; k <= 180; ++k) job.weights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(200 - k);
-  job.settings.misft_threshold = 90;
-  job.threads = 3;
-  allocate_fitness_and_match_tables(job);
-  fill_fitness_and_match_tables(job);
-  const Tables& t = job.tables;
+  data[0].normal = {0, r, r};
+  data[0].slip = {0, r, -r};
+  data[1].normal = {0, 1, 0};
+  data[1].slip = {1, 0, 0};
+  WeightTable weights{};
+  for (int k = 0; k <= 180; ++k) weights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(200 - k);
+  Tables t = allocate_tables(grid.points.size(), data.size());
+  fill_tables(t, grid.points, data, weights, 90, 3);
   // Element (g, d) at (g - 1) + (d - 1) * n_grid; fitness = weight - 100.
   for (int d = 0; d < 2; ++d)
     for (int g = 0; g < 3; ++g) {
-      const float theta = misfit_angle(job.grid_points[g].tensor, job.fault_data[d].normal, job.fault_data[d].slip);
+      const float theta = misfit_angle(grid.points[g].tensor, data[d].normal, data[d].slip);
       EXPECT_EQ(t.fitness[g + d * 3], 100 - round_half_away(theta));
       EXPECT_EQ(t.match[g + d * 3], theta <= 90.0f ? 0xFF : 0x00);
     }
@@ -187,25 +225,23 @@ TEST(Tables, FillFitnessAndMatch) {
 }
 
 TEST(NeighbourFile, ListsAndMessages) {
-  JobFixture f;
-  NeighbourLists nbs;
-  ASSERT_NO_THROW(GP_read_NBS_lines(f.job, nbs, split_lines("3\n2\n5\n6\n0\n7\n65537\n8\n9\n"), "nbs.txt"));
-  EXPECT_EQ(f.job.n_grid, 3);
+  ConsoleCapture f;
+  const NeighbourLists nbs = read_neighbour_lines(split_lines("3\n2\n5\n6\n0\n7\n65537\n8\n9\n"), "nbs.txt", f.console);
+  EXPECT_EQ(nbs.count, 3);
   ASSERT_EQ(nbs.lists.size(), 3u);
   EXPECT_EQ(nbs.lists[0], (std::vector<std::int32_t>{5, 6}));
   EXPECT_EQ(nbs.lists[1], (std::vector<std::int32_t>{7}));  // m = 0 still reads one neighbour
   EXPECT_EQ(nbs.lists[2], (std::vector<std::int32_t>{8}));  // 65537 counts as 1
   EXPECT_EQ(nbs.line_counter, 8);  // the last line is never read
-  EXPECT_TRUE(is_diagnostic([&] { GP_read_NBS_lines(f.job, nbs, split_lines("2\n1\n"), "nbs.txt"); }));
-  EXPECT_TRUE(is_diagnostic([&] { GP_read_NBS_lines(f.job, nbs, split_lines("x\n"), "nbs.txt"); }));
+  EXPECT_TRUE(is_diagnostic([&] { read_neighbour_lines(split_lines("2\n1\n"), "nbs.txt", f.console); }));
+  EXPECT_TRUE(is_diagnostic([&] { read_neighbour_lines(split_lines("x\n"), "nbs.txt", f.console); }));
 }
 
 TEST(NeighbourFile, ProgressEvery3000Points) {
-  JobFixture f;
-  NeighbourLists nbs;
+  ConsoleCapture f;
   std::string text = "6000\n";
   for (int i = 0; i < 6000; ++i) text += "1\n1\n";
-  EXPECT_NO_THROW(GP_read_NBS_lines(f.job, nbs, split_lines(text), "nbs.txt"));
+  EXPECT_NO_THROW(read_neighbour_lines(split_lines(text), "nbs.txt", f.console));
   EXPECT_EQ(f.out.str(), "\r   Generating computational grid points    50% completed"
                          "\r   Generating computational grid points   100% completed\n");
 }

@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "data/data_readers.h"
-#include "test_support.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "textio/text_file.h"
 
 namespace zak {
 namespace {
 
-using test::JobFixture;
-
 // The message and number a reader stops with, or "" when it accepts the text.
-std::string fails_with(void (*reader)(Job&, std::vector<std::string>), const std::string& text) {
-  JobFixture f;
+std::string fails_with(std::vector<FaultDatum> (*reader)(std::vector<std::string>), const std::string& text) {
   try {
-    reader(f.job, split_lines(text));
+    reader(split_lines(text));
   } catch (const Error& e) {
     return e.routine + ": " + e.message + (e.line ? " " + std::to_string(*e.line) : "");
   }
@@ -22,20 +19,19 @@ std::string fails_with(void (*reader)(Job&, std::vector<std::string>), const std
 }
 
 TEST(ReadFDT, StoresAnglesAndLettersAsRead) {
-  JobFixture f;
-  read_FDT_lines(f.job, split_lines("183.474\t53.50\t207.44\t54.05\td\n"
-                                    "98,47 , 85.1,+48.9,\"N\"\n\n"
-                                    " 1.715E+02 39.502 189.180\n36.97 dextral extra\n"
-                                    "90 30 90 30 'r'\r\n"));
-  ASSERT_EQ(f.job.n_data, 4);
-  const FaultDatum& d = f.job.fault_data[0];
+  const auto data = read_fdt_lines(split_lines("183.474\t53.50\t207.44\t54.05\td\n"
+                                               "98,47 , 85.1,+48.9,\"N\"\n\n"
+                                               " 1.715E+02 39.502 189.180\n36.97 dextral extra\n"
+                                               "90 30 90 30 'r'\r\n"));
+  ASSERT_EQ(data.size(), 4u);
+  const FaultDatum& d = data[0];
   EXPECT_EQ(d.dip_direction, 183.474f);
   EXPECT_EQ(d.slip_plunge, 54.05f);
   EXPECT_EQ(d.sense, 'd');
-  EXPECT_EQ(f.job.fault_data[1].sense, 'N');
-  EXPECT_EQ(f.job.fault_data[2].slip_plunge, 36.97f);  // a datum continued on the next line
-  EXPECT_EQ(f.job.fault_data[2].sense, 'd');
-  const FaultDatum& r = f.job.fault_data[3];
+  EXPECT_EQ(data[1].sense, 'N');
+  EXPECT_EQ(data[2].slip_plunge, 36.97f);  // a datum continued on the next line
+  EXPECT_EQ(data[2].sense, 'd');
+  const FaultDatum& r = data[3];
   EXPECT_EQ(r.sense, 'r');
   EXPECT_NEAR(r.slip.x, -0.866f, 1e-3f);
   EXPECT_NEAR(r.slip.z, 0.5f, 1e-3f);
@@ -54,22 +50,20 @@ TEST(ReadFDT, Errors) {
       {"10 20 30 40 N\n10 20 30\n", "read_FDT: Invalid data at line number 2"},
       {"100 400 30 40 T\n", "read_FDT: Invalid data at line number 1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fails_with(read_FDT_lines, c.text), c.result) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(fails_with(read_fdt_lines, c.text), c.result) << c.text;
 }
 
 TEST(ReadFDT, TooManyData) {
   std::string text;
   for (int i = 0; i < max_geological_data; ++i) text += "10 20 30 40 N\n";
-  EXPECT_EQ(fails_with(read_FDT_lines, text), "");
+  EXPECT_EQ(fails_with(read_fdt_lines, text), "");
   text += "10 20 30 40 N\n";
-  EXPECT_EQ(fails_with(read_FDT_lines, text), "read_FDT: Too many data");
+  EXPECT_EQ(fails_with(read_fdt_lines, text), "read_FDT: Too many data");
 }
 
 TEST(ReadFMD, TwoPlanesPerMechanism) {
-  JobFixture f;
-  read_FMD_lines(f.job, split_lines("0 60 90 4.5 10\n30,45,0\n"));
-  ASSERT_EQ(f.job.n_data, 4);
-  const auto& d = f.job.fault_data;
+  const auto d = read_fmd_lines(split_lines("0 60 90 4.5 10\n30,45,0\n"));
+  ASSERT_EQ(d.size(), 4u);
   EXPECT_NEAR(d[0].dip_direction, 90, 0.01f);
   EXPECT_EQ(d[0].sense, 'R');
   EXPECT_NEAR(d[1].dip_direction, 270, 0.01f);
@@ -88,17 +82,15 @@ TEST(ReadFMD, Errors) {
       {"0 60 90\n0 60\n", "read_FMD: Invalid data at line number 2"},
       {"0 60 -nan\n", "read_FMD: Invalid data at line number 1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(fails_with(read_FMD_lines, c.text), c.result) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(fails_with(read_fmd_lines, c.text), c.result) << c.text;
   std::string text;
   for (int i = 0; i <= max_mechanisms; ++i) text += "0 60 90\n";
-  EXPECT_EQ(fails_with(read_FMD_lines, text), "read_FMD: Too many data");
+  EXPECT_EQ(fails_with(read_fmd_lines, text), "read_FMD: Too many data");
 }
 
 TEST(ReadData, MissingFile) {
-  JobFixture f;
-  f.job.settings.DataFile = "/nonexistent/data.fdt";
   try {
-    read_FDT(f.job);
+    read_fdt_file("/nonexistent/data.fdt");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.routine, "read_FDT");

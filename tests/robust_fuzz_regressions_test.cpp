@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/error.h"
-#include "grid/grid_file.h"
+#include "grid/grid_points_file.h"
 #include "grid/neighbour_file.h"
 #include "test_support.h"
 #include "textio/fixed_field.h"
@@ -58,13 +58,10 @@ TEST(RobustFuzzRegressions, NeighbourCountWithoutListsDoesNotBuildThem) {
   GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
 #else
   const int status = status_with_address_limit([] {
-    std::ostringstream out;
-    Console console(out);
-    Job job(console);
-    NeighbourLists nbs;
+    test::ConsoleCapture c;
     try {
       // 100 million lists of 24 bytes: 2.4 GB against a limit of 1 GB.
-      GP_read_NBS_lines(job, nbs, {"100000000", "="}, "nbs.txt");
+      read_neighbour_lines({"100000000", "="}, "nbs.txt", c.console);
     } catch (const Error& e) {
       return e.message.empty() ? 3 : 0;  // the missing line's diagnostic, not a memory refusal
     } catch (const std::bad_alloc&) {
@@ -85,9 +82,8 @@ TEST(RobustFuzzRegressions, GridCountBeyondItsLinesReservesNoMore) {
   GTEST_SKIP() << "an address-space limit and AddressSanitizer's shadow memory do not mix";
 #else
   const int status = status_with_address_limit([] {
-    test::JobFixture f;
     try {
-      GP_read_CGP_lines(f.job, {"279551615"});
+      read_grid_points_lines({"279551615"});
     } catch (const Error& e) {
       return e.console_lines == std::vector<std::string>{"Error---GP_read_CGP_file [3] Line #    2"} ? 0 : 3;
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "search/kernels.h"
-#include "search/synthetic.h"
+#include "synthetic.h"
 
 namespace zak::test {
 

@@ -9,9 +9,8 @@
 
 #include "search/kernels.h"
 #include "search/search_tables.h"
-#include "search/searches.h"
-#include "search/synthetic.h"
 #include "search_cases.h"
+#include "synthetic.h"
 #include "test_support.h"
 
 namespace zak {
@@ -153,19 +152,18 @@ TEST(Kernels, AddAndMatchRowsMatchPlainLoops) {
 }
 
 TEST(SearchTables, PadsRowsAndPacksMatchBits) {
-  test::JobFixture fx;
   RandomTablesShape shape;
   shape.n_data = 3;
   shape.n_grid = 300;
-  make_random_tables(fx.job, shape);
-  const SearchTables t(fx.job);
+  const Tables tables = random_tables(shape);
+  const SearchTables t(tables);
   EXPECT_EQ(t.stride, 512u);
   EXPECT_EQ(t.words, 5u);
   for (int d = 1; d <= 3; ++d)
     for (std::size_t g = 0; g < t.stride; ++g) {
       if (g < 300) {
-        ASSERT_EQ(t.F(d)[g], fx.job.tables.fitness_row(d - 1)[g]);
-        ASSERT_EQ(SearchTables::bit(t.M(d), g), fx.job.tables.match_row(d - 1)[g] == 0xFF);
+        ASSERT_EQ(t.F(d)[g], tables.fitness_row(d - 1)[g]);
+        ASSERT_EQ(SearchTables::bit(t.M(d), g), tables.match_row(d - 1)[g] == 0xFF);
       } else {
         ASSERT_EQ(t.F(d)[g], padding_fitness);
         if (g < t.words * 64) {

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "search/combinations.h"
 #include "search/progress.h"
 #include "search/random.h"
-#include "search/searches.h"
+#include "search/search.h"
 #include "test_support.h"
 
 namespace zak {
@@ -70,13 +71,14 @@ TEST(RandomGenerator, IndexStaysInRange) {
 }
 
 std::vector<std::vector<int>> draws(int n_data, int k, bool focal, int count) {
+  const DataKind kind = focal ? DataKind::focal : DataKind::geological;
   RandomGenerator g;
   g.seed_random(1, 1);
   std::vector<std::uint8_t> flags(static_cast<std::size_t>(n_data) + 1);
   std::vector<std::vector<int>> out;
   for (int i = 0; i < count; ++i) {
     std::int16_t s[5];
-    draw_subset(g, n_data, k, focal, flags, s);
+    draw_subset(g, n_data, k, kind, flags, s);
     out.emplace_back(s, s + k);
   }
   return out;
@@ -104,30 +106,49 @@ TEST(Progress, RecordFormat) {
   EXPECT_EQ(out.str(), "   *      Main Loop      *\n");
 }
 
-// A job of n_data data over n_grid grid points with the given tables.
-struct TableJob : test::JobFixture {
+// Tables of n_data data over n_grid grid points with the given values, and
+// the hits and console of the searches run on them.
+struct TableJob : test::ConsoleCapture {
   TableJob(int n_data, int n_grid, const std::vector<int>& fitness, const std::vector<int>& match) {
-    job.n_data = static_cast<std::int16_t>(n_data);
-    job.n_grid = n_grid;
-    job.grid_points.resize(static_cast<std::size_t>(n_grid));
-    job.tables.n_grid = static_cast<std::size_t>(n_grid);
-    job.tables.n_data = static_cast<std::size_t>(n_data);
+    tables.n_grid = static_cast<std::size_t>(n_grid);
+    tables.n_data = static_cast<std::size_t>(n_data);
     const std::size_t n = static_cast<std::size_t>(n_data) * static_cast<std::size_t>(n_grid);
-    job.tables.fitness.reset(new std::int8_t[n ? n : 1]);
-    job.tables.match.reset(new std::uint8_t[n ? n : 1]);
+    tables.fitness.reset(new std::int8_t[n ? n : 1]);
+    tables.match.reset(new std::uint8_t[n ? n : 1]);
     for (std::size_t i = 0; i < n; ++i) {
-      job.tables.fitness[i] = static_cast<std::int8_t>(fitness.empty() ? 0 : fitness[i % fitness.size()]);
-      job.tables.match[i] = (match.empty() ? 1 : match[i % match.size()]) ? 0xFF : 0x00;
+      tables.fitness[i] = static_cast<std::int8_t>(fitness.empty() ? 0 : fitness[i % fitness.size()]);
+      tables.match[i] = (match.empty() ? 1 : match[i % match.size()]) ? 0xFF : 0x00;
     }
   }
-  std::vector<int> hits() const {
-    std::vector<int> h;
-    for (const auto& g : job.grid_points) h.push_back(g.hit_count);
-    return h;
-  }
+  std::vector<int> hits() const { return std::vector<int>(found.begin(), found.end()); }
+  Tables tables;
+  HitCounts found;
 };
 
-using Search = void (*)(Job&, int, bool);
+SearchPlan plan_of(int k, bool focal, std::int32_t nrandom = 0) {
+  SearchPlan plan;
+  plan.k = k;
+  plan.kind = focal ? DataKind::focal : DataKind::geological;
+  plan.enumeration = nrandom != 0 ? SearchPlan::Enumeration::random : SearchPlan::Enumeration::exhaustive;
+  plan.random_subsets = nrandom;
+  return plan;
+}
+
+// The two forms, on one thread.
+HitCounts reference_form(const SearchPlan& plan, TableJob& t, RandomGenerator& rng) {
+  return search_reference(plan, t.tables, rng, t.console);
+}
+HitCounts fast_form(const SearchPlan& plan, TableJob& t, RandomGenerator& rng) {
+  return search(plan, SearchTables(t.tables), rng, {t.console, 1});
+}
+
+using Search = HitCounts (*)(const SearchPlan&, TableJob&, RandomGenerator&);
+
+// Every combination with the given form.
+void search_all(Search form, TableJob& t, int k, bool focal) {
+  RandomGenerator unused;
+  t.found = form(plan_of(k, focal), t, unused);
+}
 
 class Exhaustive : public testing::TestWithParam<Search> {};
 
@@ -137,7 +158,7 @@ TEST_P(Exhaustive, EqualFitnessGoesToTheFirstGridPoint) {
                      {10, 4, true, 80}, {7, 4, false, 35}};
   for (const auto& c : cases) {
     TableJob t(c.n_data, 3, {7}, {});
-    GetParam()(t.job, c.k, c.focal);
+    search_all(GetParam(), t, c.k, c.focal);
     EXPECT_EQ(t.hits(), (std::vector<int>{c.hits, 0, 0})) << c.n_data << " " << c.k << " " << c.focal;
   }
 }
@@ -152,7 +173,7 @@ TEST_P(Exhaustive, BestPointChosenByFitnessBeforeTheMatch) {
       match.push_back(g == 2 || (g == 1 && d != 2));
     }
   TableJob t(6, 3, fitness, match);
-  GetParam()(t.job, 5, false);
+  search_all(GetParam(), t, 5, false);
   // Only the one subset without datum 3 counts, at grid point 2.
   EXPECT_EQ(t.hits(), (std::vector<int>{0, 1, 0}));
 }
@@ -162,28 +183,25 @@ TEST_P(Exhaustive, DatumMatchingNowherePrunesEverySubsetWithIt) {
   for (int d = 0; d < 7; ++d)
     for (int g = 0; g < 2; ++g) match.push_back(d != 0);
   TableJob t(7, 2, {3, 4}, match);
-  GetParam()(t.job, 4, false);
+  search_all(GetParam(), t, 4, false);
   EXPECT_EQ(t.hits(), (std::vector<int>{0, 15}));  // C(6, 4) subsets without datum 1
 }
 
 TEST_P(Exhaustive, EmptyGridScoresNothing) {
   TableJob t(8, 0, {}, {});
-  GetParam()(t.job, 5, false);
+  search_all(GetParam(), t, 5, false);
   EXPECT_TRUE(t.hits().empty());
   EXPECT_EQ(t.out.str(), "   *      Main Loop      *\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive, testing::Values(Search(&search_all_reference), Search(&search_all_fast)));
+INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive, testing::Values(Search(&reference_form), Search(&fast_form)));
 
 TEST(RandomSearch, ScoresEveryDrawAndWritesProgressBeforeTheDraw) {
-  for (auto search : {&search_random_reference, &search_random_fast}) {
+  for (Search form : {&reference_form, &fast_form}) {
     TableJob t(10, 2, {1, 2}, {});
-    t.job.settings.k = 4;
-    t.job.settings.Nrandom = 2000;
-    t.job.threads = 1;
     RandomGenerator g;
     g.seed_random(1, 1);
-    search(t.job, g, false);
+    t.found = form(plan_of(4, false, 2000), t, g);
     EXPECT_EQ(t.hits(), (std::vector<int>{0, 2000}));
     EXPECT_EQ(t.out.str(), "   *      Main Loop      *\n\r       1000 /     2000\r       2000 /     2000\n");
   }
@@ -191,16 +209,12 @@ TEST(RandomSearch, ScoresEveryDrawAndWritesProgressBeforeTheDraw) {
 
 TEST(RandomSearch, EmptyGridAndNegativeCount) {
   TableJob t(10, 0, {}, {});
-  t.job.settings.k = 5;
-  t.job.settings.Nrandom = 50;
   RandomGenerator g;
   g.seed_random(1, 1);
-  search_random_fast(t.job, g, true);
+  t.found = fast_form(plan_of(5, true, 50), t, g);
   EXPECT_TRUE(t.hits().empty());
   TableJob u(10, 3, {1}, {});
-  u.job.settings.k = 5;
-  u.job.settings.Nrandom = -5;
-  search_random_fast(u.job, g, false);
+  u.found = fast_form(plan_of(5, false, -5), u, g);
   EXPECT_EQ(u.hits(), (std::vector<int>{0, 0, 0}));
 }
 

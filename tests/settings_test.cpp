@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/error.h"
-#include "core/paths.h"
 #include "app/pref_file.h"
 #include "app/project_file.h"
+#include "core/error.h"
+#include "core/paths.h"
 #include "test_support.h"
 #include "textio/text_file.h"
-#include "textio/text_out.h"
 
 namespace zak {
 namespace {
@@ -20,9 +19,9 @@ struct ProjectCase {
 };
 
 // Whether the project lines are read; a refusal is silent.
-bool project_read(const std::vector<std::string>& lines, JobSettings& s) {
+bool project_read(const std::vector<std::string>& lines, Project& s) {
   try {
-    read_project_lines(lines, s);
+    s = read_project_lines(lines);
   } catch (const Error& e) {
     EXPECT_FALSE(e.is_report());
     EXPECT_EQ(e.message, "");
@@ -51,29 +50,37 @@ TEST(ProjectFile, Cases) {
       {"", false, 0, 0, false},
   };
   for (const auto& c : cases) {
-    JobSettings s;
+    Project s;
     EXPECT_EQ(project_read(split_lines(c.text), s), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(s.k, c.k) << c.text;
-    EXPECT_EQ(s.Nrandom, c.nrandom) << c.text;
+    EXPECT_EQ(s.random_count, c.nrandom) << c.text;
     EXPECT_EQ(s.clock_seed, c.clock_seed) << c.text;
   }
-  JobSettings s;
+  Project s;
   ASSERT_TRUE(project_read(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s));
-  EXPECT_EQ(s.DataFile.size(), 300u);
-  EXPECT_EQ(trim_right(s.DataFile), " sub/d.fdt");
+  EXPECT_EQ(s.data_file, " sub/d.fdt");  // the leading blank is part of the name, the trailing ones are not
   EXPECT_EQ(s.data_type_word, "s   ");
+  EXPECT_EQ(s.data_kind(), DataKind::focal);
+  // The name field holds 300 characters; the rest of the line is not part of it.
+  ASSERT_TRUE(project_read(split_lines(std::string(299, 'd') + "ef\nr.txt\n5\ngeo\n0\n"), s));
+  EXPECT_EQ(s.data_file, std::string(299, 'd') + "e");
+  EXPECT_EQ(s.data_kind(), DataKind::geological);
 }
 
 TEST(Paths, FileNameAndHomeComposition) {
-  EXPECT_EQ(path_file_name("sub/dir/data.fdt   "), "data.fdt");
+  EXPECT_EQ(field_path("sub/dir/data.fdt   "), "sub/dir/data.fdt");
+  EXPECT_EQ(path_file_name(field_path("sub/dir/data.fdt   ")), "data.fdt");
   EXPECT_EQ(path_file_name("./faults.fdt"), "faults.fdt");
   EXPECT_EQ(path_file_name("/abs/x.y.z"), "x.y.z");
   EXPECT_EQ(path_file_name(""), "");
-  EXPECT_EQ(trim_right(compose_home_path("/work   ", "grid01.txt  ")), "/work/grid01.txt");
-  EXPECT_EQ(trim_right(compose_home_path("/work", " grid.txt")), "/work/ grid.txt");  // leading blanks stay
-  EXPECT_EQ(trim_right(compose_home_path("/work", "/dev/null")), "/dev/null");      // absolute: as it stands
-  EXPECT_EQ(compose_home_path("/w", "g").size(), 300u);
+  EXPECT_EQ(home_file("/work   ", "grid01.txt  "), "/work/grid01.txt");
+  EXPECT_EQ(home_file("/work", " grid.txt"), "/work/ grid.txt");  // leading blanks stay
+  EXPECT_EQ(home_file("/work", "/dev/null"), "/dev/null");        // absolute: as it stands
+  // The composed name is cut to the 300 columns of a name field, and a cut
+  // that ends in blanks loses them.
+  EXPECT_EQ(home_file("/w", std::string(400, 'g')), "/w/" + std::string(297, 'g'));
+  EXPECT_EQ(home_file("/w", std::string(296, 'g') + "  gg"), "/w/" + std::string(296, 'g'));
 }
 
 TEST(PrefFile, Cases) {
@@ -90,11 +97,10 @@ TEST(PrefFile, Cases) {
   for (const auto& c : cases) {
     test::TempDir dir;
     dir.write("pref.txt", c.text);
-    test::JobFixture f;
-    f.job.settings.home_directory = dir.path().string();
     std::string message;
+    Preferences p;
     try {
-      read_pref_file(f.job);
+      p = read_pref_file(dir.path().string());
     } catch (const Error& e) {
       EXPECT_EQ(e.routine, "read_pref_file");
       EXPECT_FALSE(e.line);
@@ -102,15 +108,13 @@ TEST(PrefFile, Cases) {
     }
     EXPECT_EQ(message, c.message) << c.text;
     if (message.empty()) {
-      EXPECT_EQ(f.job.settings.misft_threshold, c.thr);
-      EXPECT_EQ(f.job.settings.iteration_limit, c.limit);
-      EXPECT_EQ(trim_right(f.job.settings.grid_file_path), dir.path().string() + "/grid.txt");
+      EXPECT_EQ(p.misfit_threshold, c.thr);
+      EXPECT_EQ(p.iteration_limit, c.limit);
+      EXPECT_EQ(p.grid_file, dir.path().string() + "/grid.txt");
     }
   }
-  test::JobFixture f;
-  f.job.settings.home_directory = "/nonexistent";
   try {
-    read_pref_file(f.job);
+    read_pref_file("/nonexistent");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.message, "File 'pref.txt' not found");

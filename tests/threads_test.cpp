@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "search/combinations.h"
 #include "search/kernels.h"
-#include "search/searches.h"
-#include "search/synthetic.h"
 #include "search_cases.h"
 #include "test_support.h"
 

@@ -3,19 +3,16 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "data/data_readers.h"
+#include "data/fdt_file.h"
 #include "fuzz_support.h"
 
 using namespace zak;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::FuzzJob fj;
-  Job& job = fj.job;
   try {
-    read_FDT_lines(job, fuzz::lines_of(data, size));
-    fuzz::check(job.has_fault_data, "data created");
-    fuzz::check(job.n_data >= 0 && static_cast<std::size_t>(job.n_data) == job.fault_data.size(), "n_data");
-    for (const FaultDatum& d : job.fault_data) {
+    const std::vector<FaultDatum> read = read_fdt_lines(fuzz::lines_of(data, size));
+    fuzz::check(read.size() <= static_cast<std::size_t>(max_geological_data), "n_data");
+    for (const FaultDatum& d : read) {
       fuzz::check(d.sense != '\0' && std::strchr("NRSDnrsd", d.sense), "sense letter");
       for (float c : {d.normal.x, d.normal.y, d.normal.z, d.slip.x, d.slip.y, d.slip.z})
         fuzz::check(std::isfinite(c), "finite vectors");

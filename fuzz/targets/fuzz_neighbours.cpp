@@ -6,12 +6,10 @@
 using namespace zak;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::FuzzJob fj;
-  Job& job = fj.job;
-  NeighbourLists nbs;
+  fuzz::FuzzConsole fc;
   try {
-    GP_read_NBS_lines(job, nbs, fuzz::lines_of(data, size), "nbs.txt");
-    fuzz::check(nbs.lists.size() == static_cast<std::size_t>(job.n_grid > 0 ? job.n_grid : 0), "one list per point");
+    const NeighbourLists nbs = read_neighbour_lines(fuzz::lines_of(data, size), "nbs.txt", fc.console);
+    fuzz::check(nbs.lists.size() == static_cast<std::size_t>(nbs.count > 0 ? nbs.count : 0), "one list per point");
     for (const auto& l : nbs.lists) fuzz::check(!l.empty(), "the first neighbour is always read");
   } catch (const Error& e) {
     fuzz::check(!e.is_report(), "no report of its own");

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "app/pref_file.h"
+#include "core/paths.h"
 #include "fuzz_support.h"
 
 using namespace zak;
@@ -25,13 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream f(home + "/pref.txt", std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  fuzz::FuzzJob fj;
-  fj.job.settings.home_directory = home;
-  fj.job.settings.home_directory.resize(path_width, ' ');
   try {
-    read_pref_file(fj.job);
-    fuzz::check(fj.job.settings.grid_file_path.size() == path_width, "grid path width");
-    fuzz::check(fj.job.settings.neighbour_file_path.size() == path_width, "neighbour path width");
+    const Preferences p = read_pref_file(home);
+    fuzz::check(p.grid_file.native().size() <= path_width, "grid path within its field");
+    fuzz::check(p.neighbour_file.native().size() <= path_width, "neighbour path within its field");
+    fuzz::check(p.grid_file.native().rfind(home, 0) == 0 || p.grid_file.native().rfind("/", 0) == 0,
+                "in the home directory or absolute", p.grid_file.native());
   } catch (const Error& e) {
     fuzz::check(e.routine == "read_pref_file", "routine", e.routine);
     fuzz::check(fuzz::one_of(e.message, {"Invalid pref file [1]", "Invalid pref file [2]", "Invalid pref file [3]",

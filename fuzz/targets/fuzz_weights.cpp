@@ -6,13 +6,11 @@
 using namespace zak;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::FuzzJob fj;
-  Job& job = fj.job;
   try {
-    determine_weightfunc_lines(job, fuzz::lines_of(data, size), "zak_array.txt");
-    for (int k = 1; k <= 180; ++k) fuzz::check(job.weights[k] >= 0 && job.weights[k] <= 200, "weight range");
-    fuzz::check(job.weights[0] - 100 >= -128 && job.weights[0] - 100 <= 127, "fitness of 0 degrees fits a byte");
-    fuzz::check(job.weight_label.size() == 40, "label width");
+    const WeightFunction f = read_weight_lines(fuzz::lines_of(data, size), "zak_array.txt");
+    for (int k = 1; k <= 180; ++k) fuzz::check(f.weights[k] >= 0 && f.weights[k] <= 200, "weight range");
+    fuzz::check(f.weights[0] - 100 >= -128 && f.weights[0] - 100 <= 127, "fitness of 0 degrees fits a byte");
+    fuzz::check(f.label.size() == 40, "label width");
   } catch (const Error& e) {
     if (e.is_report()) {
       fuzz::check(e.routine == "determine_weightfunc", "routine", e.routine);

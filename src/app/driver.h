@@ -1,9 +1,15 @@
 #pragma once
-#include "app/job.h"
+#include <string_view>
+
+#include "app/project_file.h"
+#include "textio/console.h"
 
 namespace zak {
 
-// Runs one job from its settings to the results file.
-void ZAK_main(Job& job);
+// Runs the project's job from its files to the results file: data, pref.txt,
+// grid points, weights, tables, search and results, in that order, each
+// refusing what it cannot serve before any later work is done.
+// `home_directory` holds pref.txt and zak_array.txt.
+void run_job(const Project& project, std::string_view home_directory, int threads, Console& console);
 
 }  // namespace zak

@@ -129,17 +129,12 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
     threads = static_cast<int>(n);
   }
 
-  Job job(console);
-  job.threads = threads;
-  JobSettings& s = job.settings;
-
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260)
     throw Error::refusal()
         .with_console_line("*** Could'nt get home directory ***")
         .with_console_line("***     Execution terminated    ***");
-  s.home_directory = cwd;
-  s.home_directory.resize(path_width, ' ');
+  const std::string home = cwd;
 
   banner(console);
 
@@ -153,18 +148,18 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
     if (!file_exists(std::string(trim_right(project))))
       throw Error::refusal().with_console_line("*** Error ***   project file not found");
   }
-  read_project_file(project, s);
+  const Project p = read_project_file(project);
 
-  console.plain("  DataFile = " + path_file_name(s.DataFile));
-  console.plain("  SaveFile = " + path_file_name(s.SaveFile));
-  console.plain("  k        = " + int_item(s.k, 5));
-  if (s.Nrandom >= 1) {
-    console.plain("  Nrandom  = " + int_item(s.Nrandom, 12));
-    if (s.clock_seed) console.plain("  Initialize random number generator with date and time.");
+  console.plain("  DataFile = " + path_file_name(p.data_file));
+  console.plain("  SaveFile = " + path_file_name(p.save_file));
+  console.plain("  k        = " + int_item(p.k, 5));
+  if (p.random_count >= 1) {
+    console.plain("  Nrandom  = " + int_item(p.random_count, 12));
+    if (p.clock_seed) console.plain("  Initialize random number generator with date and time.");
   }
   console.plain("");
 
-  ZAK_main(job);
+  run_job(p, home, threads, console);
   console.flush();
   return 0;
 }

@@ -1,9 +1,23 @@
 #pragma once
-#include "app/job.h"
+// pref.txt in the home directory: line 1 the grid points file, line 2 the
+// misfit threshold in degrees, line 3 the largest number of combinations an
+// every-combination job may examine (columns 1-12 each), line 4 the
+// neighbour file. File names are taken relative to the home directory
+// unless they are absolute.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
 
 namespace zak {
 
-// Reads pref.txt from the home directory into the job's settings.
-void read_pref_file(Job& job);
+struct Preferences {
+  std::filesystem::path grid_file;
+  std::int32_t misfit_threshold = 0;
+  std::int32_t iteration_limit = 0;
+  std::filesystem::path neighbour_file;
+};
+
+// Errors are the job's, under "read_pref_file".
+Preferences read_pref_file(std::string_view home_directory);
 
 }  // namespace zak

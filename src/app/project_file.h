@@ -1,17 +1,32 @@
 #pragma once
+// The project file: line 1 data file, line 2 results file (300-column name
+// fields), line 3 k (columns 1-7), line 4 the data type word (columns 1-4),
+// line 5 Nrandom (columns 1-12), line 6, read only for random subsets: F or
+// f for the fixed seed.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/job.h"
+#include "data/data_kind.h"
 
 namespace zak {
 
-// Reads the six project settings into `settings`. A file that cannot be
-// opened is a diagnostic naming it; one without a whole job is refused.
-void read_project_file(std::string_view path, JobSettings& settings);
+struct Project {
+  std::filesystem::path data_file;
+  std::filesystem::path save_file;
+  std::int8_t k = 0;
+  std::string data_type_word = "    ";  // S or s: focal mechanisms; anything else: geological data
+  std::int32_t random_count = 0;        // Nrandom: 0 for every combination
+  bool clock_seed = false;
 
-// The same from lines already read.
-void read_project_lines(const std::vector<std::string>& lines, JobSettings& settings);
+  DataKind data_kind() const;
+};
+
+// Reads the project file. One that cannot be opened is a diagnostic naming
+// it; one without a whole job is refused without a message.
+Project read_project_file(std::string_view path);
+Project read_project_lines(const std::vector<std::string>& lines);
 
 }  // namespace zak

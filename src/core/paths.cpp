@@ -1,25 +1,25 @@
 #include "core/paths.h"
 
-#include <filesystem>
-
 #include "textio/text_out.h"
 
 namespace zak {
 
-std::string compose_home_path(std::string_view home_directory, std::string_view name) {
+std::filesystem::path field_path(std::string_view field) {
+  return std::filesystem::path(std::string(trim_right(field.substr(0, path_width))));
+}
+
+std::filesystem::path home_file(std::string_view home_directory, std::string_view name) {
   std::string n(trim_right(name));
   std::string p = (!n.empty() && n[0] == path_separator)
                       ? n
                       : std::string(trim_right(home_directory)) + path_separator + n;
-  p.resize(path_width, ' ');
-  return p;
+  return field_path(p);
 }
 
-std::string path_file_name(std::string_view path) {
-  std::string p(trim_right(path));
-  if (p.empty()) return {};
+std::string path_file_name(const std::filesystem::path& path) {
+  if (path.empty()) return {};
   std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(p, ec);
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
   if (ec) return {};
   return abs.lexically_normal().filename().string();
 }

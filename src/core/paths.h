@@ -1,5 +1,8 @@
 #pragma once
+// File names as the project file and pref.txt give them, and as the console
+// and the results file show them.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -7,16 +10,20 @@ namespace zak {
 
 inline constexpr char path_separator = '/';
 
-// The width of a file name field in the project file and pref.txt.
+// The width of a file name field in the project file and pref.txt: a name is
+// cut to it, its trailing blanks do not count, its leading blanks do.
 inline constexpr std::size_t path_width = 300;
 
+// The file named by a name field: its first 300 characters without trailing blanks.
+std::filesystem::path field_path(std::string_view field);
+
 // A file in the home directory: the home directory without trailing blanks,
-// one separator and the name without trailing blanks, cut and blank-padded
-// to 300 characters. An absolute name is taken as it stands.
-std::string compose_home_path(std::string_view home_directory, std::string_view name);
+// one separator and the name without trailing blanks, cut to 300 characters
+// (and again without trailing blanks). An absolute name is taken as it stands.
+std::filesystem::path home_file(std::string_view home_directory, std::string_view name);
 
 // The file name with extension of a path made absolute against the current
 // directory; empty for an empty path.
-std::string path_file_name(std::string_view path);
+std::string path_file_name(const std::filesystem::path& path);
 
 }  // namespace zak

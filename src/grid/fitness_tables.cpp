@@ -19,35 +19,33 @@ int round_half_away(float theta) {
   return static_cast<int>(std::copysign(r, theta));
 }
 
-void allocate_fitness_and_match_tables(Job& job) {
+Tables allocate_tables(std::size_t n_grid, std::size_t n_data) {
   constexpr const char* routine = "allocate_fitness_and_match_tables";
-  const std::size_t g = job.n_grid > 0 ? static_cast<std::size_t>(job.n_grid) : 0;
-  const std::size_t d = job.n_data > 0 ? static_cast<std::size_t>(job.n_data) : 0;
-  const std::size_t bytes = g * d;
-  Tables& t = job.tables;
-  t.n_grid = g;
-  t.n_data = d;
+  const std::size_t bytes = n_grid * n_data;
+  Tables t;
+  t.n_grid = n_grid;
+  t.n_data = n_data;
   // The searches add a 16-bit copy of the fitness table: four bytes a pair in all.
   if (!memory_fits(bytes * 4)) throw Error::in(routine, "Memory allocation error [1]");
   t.fitness.reset(new (std::nothrow) std::int8_t[bytes ? bytes : 1]);
   if (!t.fitness) throw Error::in(routine, "Memory allocation error [1]");
   t.match.reset(new (std::nothrow) std::uint8_t[bytes ? bytes : 1]);
   if (!t.match) throw Error::in(routine, "Memory allocation error [2]");
+  return t;
 }
 
-void fill_fitness_and_match_tables(Job& job) {
-  Tables& t = job.tables;
+void fill_tables(Tables& t, const std::vector<GridPoint>& grid_points, const std::vector<FaultDatum>& fault_data,
+                 const WeightTable& w, std::int32_t misfit_threshold, int threads) {
   const long n_grid = static_cast<long>(t.n_grid);
   const long n_data = static_cast<long>(t.n_data);
-  const float threshold = static_cast<float>(job.settings.misft_threshold);
-  const GridPoint* grid = job.grid_points.data();
-  const FaultDatum* data = job.fault_data.data();
-  const WeightTable& w = job.weights;
+  const float threshold = static_cast<float>(misfit_threshold);
+  const GridPoint* grid = grid_points.data();
+  const FaultDatum* data = fault_data.data();
   std::int8_t* fit = t.fitness.get();
   std::uint8_t* match = t.match.get();
   // Each element depends only on its own datum and grid point, so the rows
   // may be filled in any order by any number of threads.
-#pragma omp parallel num_threads(job.threads > 0 ? job.threads : 1)
+#pragma omp parallel num_threads(threads > 0 ? threads : 1)
   {
     set_flush_to_zero();
 #pragma omp for schedule(dynamic, 1)

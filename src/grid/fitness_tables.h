@@ -1,14 +1,27 @@
 #pragma once
+// The fitness and match tables of a job: every datum against every grid point.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "app/job.h"
+#include "data/fault_datum.h"
+#include "grid/grid_point.h"
+#include "grid/tables.h"
+#include "grid/weight_table.h"
 
 namespace zak {
 
 // The table index of a misfit angle: nearest whole degree, halves away from zero.
 int round_half_away(float theta);
 
-void allocate_fitness_and_match_tables(Job& job);
-void fill_fitness_and_match_tables(Job& job);
+// Tables for n_grid grid points and n_data data; refused under
+// "allocate_fitness_and_match_tables" when the machine cannot hold them with
+// the searches' working copy.
+Tables allocate_tables(std::size_t n_grid, std::size_t n_data);
+
+// Fills the tables of grid x data: fitness = weight of the rounded misfit - 100,
+// match where the misfit is within `misfit_threshold` degrees.
+void fill_tables(Tables& tables, const std::vector<GridPoint>& grid, const std::vector<FaultDatum>& data,
+                 const WeightTable& weights, std::int32_t misfit_threshold, int threads);
 
 }  // namespace zak

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 #include "data/vec3.h"
 
 namespace zak {
@@ -9,7 +7,6 @@ namespace zak {
 // T11, T21, T31, T12, ... T33; all nine entries are kept as computed.
 struct GridPoint {
   float tensor[9];
-  std::int32_t hit_count;
   Vec3 sigma1_axis;
   Vec3 sigma2_axis;
   Vec3 sigma3_axis;

@@ -34,16 +34,16 @@ std::int64_t read_value(FreeFormatReader& in, const std::string& file, Neighbour
 }
 }  // namespace
 
-void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> lines, const std::string& file) {
+NeighbourLists read_neighbour_lines(std::vector<std::string> lines, const std::string& file, Console& console) {
+  NeighbourLists nbs;
   // Every grid point takes at least two lines, so no more lists than that
   // are made ahead of reading them: a short file cannot claim gigabytes.
   const std::size_t most = lines.size() / 2;
   FreeFormatReader in(std::move(lines));
   const std::int64_t n = read_value(in, file, nbs);
-  job.n_grid = static_cast<std::int32_t>(n);
+  nbs.count = static_cast<std::int32_t>(n);
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
   if (!memory_fits(count * sizeof(std::vector<std::int32_t>))) memory_error(nbs, 2);
-  nbs.lists.clear();
   nbs.lists.reserve(std::min(count, most));
   for (std::size_t i = 1; i <= count; ++i) {
     const auto m = static_cast<std::int16_t>(static_cast<std::uint16_t>(read_value(in, file, nbs) & 0xFFFF));
@@ -57,19 +57,28 @@ void GP_read_NBS_lines(Job& job, NeighbourLists& nbs, std::vector<std::string> l
       }
     }
     if (i % 3000 == 0) {
-      const float p = static_cast<float>(i) * 100.0f / static_cast<float>(job.n_grid);
-      job.console.progress("   Generating computational grid points   " + int_item(round_half_away(p), 3) +
-                           "% completed");
+      const float p = static_cast<float>(i) * 100.0f / static_cast<float>(nbs.count);
+      console.progress("   Generating computational grid points   " + int_item(round_half_away(p), 3) +
+                       "% completed");
     }
   }
-  job.console.end_progress();
+  console.end_progress();
+  return nbs;
 }
 
-void GP_read_NBS_file(Job& job, NeighbourLists& nbs) {
-  const std::string path(trim_right(job.settings.neighbour_file_path));
-  auto lines = read_text_lines(path, nullptr);
+NeighbourLists read_neighbour_file(const std::filesystem::path& path, Console& console) {
+  auto lines = read_text_lines(path.native(), nullptr);
   if (!lines) throw Error::refusal().with_console_line("Execution terminated in GP_read_NBS_file [1]");
-  GP_read_NBS_lines(job, nbs, std::move(*lines), path);
+  return read_neighbour_lines(std::move(*lines), path.native(), console);
+}
+
+std::string neighbour_file_text(const std::vector<std::vector<std::int32_t>>& lists) {
+  std::string text = std::to_string(lists.size()) + "\n";
+  for (const auto& list : lists) {
+    text += std::to_string(list.size()) + "\n";
+    for (std::int32_t j : list) text += std::to_string(j) + "\n";
+  }
+  return text;
 }
 
 }  // namespace zak

@@ -1,7 +1,6 @@
 #include "grid/weight_function.h"
 
 #include "core/error.h"
-#include "core/paths.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
@@ -12,13 +11,13 @@ namespace {
 constexpr const char* routine = "determine_weightfunc";
 
 // The weight and its line go to the console before the report.
-[[noreturn]] void invalid_weight(const Job& job, int k) {
+[[noreturn]] void invalid_weight(const WeightTable& w, int k) {
   throw Error::in(routine, "Invalid number #" + int_item(k, 3))
-      .with_console_line(int_item(job.weights[static_cast<std::size_t>(k)], 7) + " at line " + int_item(k, 7));
+      .with_console_line(int_item(w[static_cast<std::size_t>(k)], 7) + " at line " + int_item(k, 7));
 }
 }  // namespace
 
-void determine_weightfunc_lines(Job& job, std::vector<std::string> lines, const std::string& file) {
+WeightFunction read_weight_lines(std::vector<std::string> lines, const std::string& file) {
   FreeFormatReader in(std::move(lines));
   const std::vector<ItemSpec> weights(181, ItemSpec::Integer(-32768, 32767));
   std::vector<Value> v;
@@ -29,25 +28,26 @@ void determine_weightfunc_lines(Job& job, std::vector<std::string> lines, const 
     case ReadStatus::end_of_file:
       throw Error::diagnostic(file + ": the file ends before the 181st weight");
   }
-  for (std::size_t i = 0; i < 181; ++i) job.weights[i] = static_cast<std::int16_t>(v[i].integer);
+  WeightFunction f;
+  for (std::size_t i = 0; i < 181; ++i) f.weights[i] = static_cast<std::int16_t>(v[i].integer);
   switch (in.read_group({ItemSpec::Text(40)}, v)) {
     case ReadStatus::ok: break;
     case ReadStatus::bad_value: throw Error::diagnostic(file + ": the label after the weights cannot be read");
     case ReadStatus::end_of_file: throw Error::diagnostic(file + ": the label after the weights is missing");
   }
-  job.weight_label = v[0].text;
+  f.label = v[0].text;
   // The fitness weight - 100 must fit a signed byte for 0 degrees too.
-  if (job.weights[0] < -28 || job.weights[0] > 227) invalid_weight(job, 0);
+  if (f.weights[0] < -28 || f.weights[0] > 227) invalid_weight(f.weights, 0);
   for (int k = 1; k <= 180; ++k)
-    if (job.weights[static_cast<std::size_t>(k)] < 0 || job.weights[static_cast<std::size_t>(k)] > 200)
-      invalid_weight(job, k);
+    if (f.weights[static_cast<std::size_t>(k)] < 0 || f.weights[static_cast<std::size_t>(k)] > 200)
+      invalid_weight(f.weights, k);
+  return f;
 }
 
-void determine_weightfunc(Job& job) {
-  const std::string path(trim_right(compose_home_path(job.settings.home_directory, "zak_array.txt")));
-  auto lines = read_text_lines(path, nullptr);
+WeightFunction read_weight_function(const std::filesystem::path& path) {
+  auto lines = read_text_lines(path.native(), nullptr);
   if (!lines) throw Error::in(routine, "zak_array.txt not available.");
-  determine_weightfunc_lines(job, std::move(*lines), path);
+  return read_weight_lines(std::move(*lines), path.native());
 }
 
 }  // namespace zak

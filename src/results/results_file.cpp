@@ -21,31 +21,29 @@ std::string format_stamp(const Stamp& s) {
          s.time.substr(0, 2) + ":" + s.time.substr(2, 2) + ":" + s.time.substr(4, 6);
 }
 
-std::string format_results(const Job& job, const Stamp& start, const Stamp& end) {
+std::string format_results(const JobResults& r) {
   std::string out;
   auto line = [&](const std::string& l) { out += l; out += '\n'; };
-  const JobSettings& s = job.settings;
-  line(plain_line(int_item(job.n_data, 7)));
-  for (const FaultDatum& d : job.fault_data)
+  line(plain_line(int_item(static_cast<std::int64_t>(r.data.size()), 7)));
+  for (const FaultDatum& d : r.data)
     line(fixed1_item(d.dip_direction, 5) + fixed1_item(d.dip, 5) + fixed1_item(d.slip_trend, 6) +
          fixed1_item(d.slip_plunge, 5) + " " + std::string(1, d.sense));
-  line(plain_line(int_item(job.n_grid, 12)));
+  line(plain_line(int_item(r.grid_count, 12)));
   std::int64_t with_hits = 0;
-  for (const GridPoint& g : job.grid_points) with_hits += g.hit_count != 0;
+  for (std::uint32_t h : r.hits) with_hits += h != 0;
   line(plain_line(int_item(with_hits, 12)));
-  line(path_file_name(s.grid_file_path));
-  for (std::size_t g = 0; g < job.grid_points.size(); ++g)
-    if (job.grid_points[g].hit_count != 0)
-      line(int_item(static_cast<std::int64_t>(g) + 1, 9) + int_item(job.grid_points[g].hit_count, 9));
-  line("Data = " + std::string(trim_right(s.DataFile)));
-  line(" k = " + int_item(s.k, 2));
-  line(" Nrandom = " + int_item(s.Nrandom, 12));
-  line(plain_line(s.clock_seed ? "Random_Seed()" : "Random_Seed(1)"));
-  line("Function = " + std::string(trim_right(job.weight_label)));
+  line(path_file_name(r.grid_file));
+  for (std::size_t g = 0; g < r.hits.size(); ++g)
+    if (r.hits[g] != 0) line(int_item(static_cast<std::int64_t>(g) + 1, 9) + int_item(r.hits[g], 9));
+  line("Data = " + r.data_file.native());
+  line(" k = " + int_item(r.k, 2));
+  line(" Nrandom = " + int_item(r.random_subsets, 12));
+  line(plain_line(r.clock_seed ? "Random_Seed()" : "Random_Seed(1)"));
+  line("Function = " + std::string(trim_right(r.weight_label)));
   line("QX main ver. 7.0");
-  line("misft_threshold     = " + int_item(s.misft_threshold, 12));
-  line("Job Start = " + format_stamp(start));
-  line("Job Eend = " + format_stamp(end));
+  line("misft_threshold     = " + int_item(r.misfit_threshold, 12));
+  line("Job Start = " + format_stamp(r.start));
+  line("Job Eend = " + format_stamp(r.end));
   return out;
 }
 
@@ -70,8 +68,8 @@ namespace {
 }
 }  // namespace
 
-void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
-  std::string path(trim_right(job.settings.SaveFile));
+void save_results(const std::filesystem::path& save_file, const JobResults& r) {
+  std::string path = save_file.native();
   if (path.empty()) throw Error::in("ZAK_save_results", "File I/O error");
   // A link is followed: the file it names is the one replaced.
   char resolved[PATH_MAX];
@@ -81,7 +79,7 @@ void ZAK_save_results(Job& job, const Stamp& job_start, const Stamp& job_end) {
   struct stat st{};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw Error::in("ZAK_save_results", "File I/O error");
-  const std::string text = format_results(job, job_start, job_end);
+  const std::string text = format_results(r);
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or pipe cannot be replaced: it is written directly.

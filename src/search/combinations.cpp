@@ -1,7 +1,7 @@
-#include <cmath>
+#include "search/combinations.h"
 
-#include "search/kernels.h"
-#include "search/searches.h"
+#include <algorithm>
+#include <cmath>
 
 namespace zak {
 
@@ -19,10 +19,6 @@ std::int64_t count_combinations(std::int16_t n, std::int8_t k) {
   return static_cast<std::int64_t>(r);
 }
 
-void reset_hit_counts(Job& job) {
-  for (GridPoint& g : job.grid_points) g.hit_count = 0;
-}
-
 std::int32_t best_grid_point(const std::int16_t* sums, std::int32_t n_grid) {
   std::int32_t best = 1;
   std::int32_t running = -32768;
@@ -34,8 +30,9 @@ std::int32_t best_grid_point(const std::int16_t* sums, std::int32_t n_grid) {
   return best;
 }
 
-void draw_subset(RandomGenerator& rng, int n_data, int k, bool focal, std::vector<std::uint8_t>& flags,
+void draw_subset(RandomGenerator& rng, int n_data, int k, DataKind kind, std::vector<std::uint8_t>& flags,
                  std::int16_t* subset) {
+  const bool focal = kind == DataKind::focal;
   const int units = focal ? n_data / 2 : n_data;
   std::fill(flags.begin(), flags.begin() + units, 0);
   int marked = 0;
@@ -59,12 +56,5 @@ void draw_subset(RandomGenerator& rng, int n_data, int k, bool focal, std::vecto
     }
   }
 }
-
-void search_all_4_FDT(Job& job) { search_all_fast(job, 4, false, kernels(), true); }
-void search_all_4_FMD(Job& job) { search_all_fast(job, 4, true, kernels(), true); }
-void search_all_5_FDT(Job& job) { search_all_fast(job, 5, false, kernels(), true); }
-void search_all_5_FMD(Job& job) { search_all_fast(job, 5, true, kernels(), true); }
-void search_random_FDT(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, false, kernels(), true); }
-void search_random_FMD(Job& job, RandomGenerator& rng) { search_random_fast(job, rng, true, kernels(), true); }
 
 }  // namespace zak

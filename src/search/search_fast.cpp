@@ -1,6 +1,8 @@
-// The searches on the padded 16-bit rows and match bits, over all threads.
-// Per-thread hit counts are added at the end; integer sums do not depend on
-// the order, so the result is the same for every thread count.
+// The search on the padded 16-bit rows and match bits, over all threads.
+// Per-thread hits are added to one count now and then; integer sums do not
+// depend on the order, so the result is the same for every thread count.
+// The exhaustive enumeration is cut into the subtrees of its (i1, i2)
+// prefixes: any set of them can be counted apart and the counts added.
 #include <omp.h>
 
 #include <array>
@@ -9,10 +11,11 @@
 #include <mutex>
 #include <vector>
 
+#include "search/combinations.h"
 #include "search/kernels.h"
 #include "search/progress.h"
+#include "search/search.h"
 #include "search/search_tables.h"
-#include "search/searches.h"
 
 namespace zak {
 
@@ -64,11 +67,11 @@ class ProgressTicker {
 };
 
 // Hits gathered per thread as a short list of grid points and added to the
-// job's counts now and then under a lock: a few kilobytes per thread instead
-// of a count for every grid point. Sums do not depend on the order.
+// counts now and then under a lock: a few kilobytes per thread instead of a
+// count for every grid point. Sums do not depend on the order.
 class HitList {
  public:
-  HitList(Job& job, std::mutex& m) : job_(job), mutex_(m) { list_.reserve(capacity); }
+  HitList(HitCounts& hits, std::mutex& m) : hits_(hits), mutex_(m) { list_.reserve(capacity); }
   ~HitList() { flush(); }
   void add(std::size_t g) {
     list_.push_back(static_cast<std::int32_t>(g));
@@ -76,13 +79,13 @@ class HitList {
   }
   void flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::int32_t g : list_) ++job_.grid_points[static_cast<std::size_t>(g)].hit_count;
+    for (std::int32_t g : list_) ++hits_[static_cast<std::size_t>(g)];
     list_.clear();
   }
 
  private:
   static constexpr std::size_t capacity = 2048;
-  Job& job_;
+  HitCounts& hits_;
   std::mutex& mutex_;
   std::vector<std::int32_t> list_;
 };
@@ -90,9 +93,9 @@ class HitList {
 template <int K, bool Focal>
 class ExhaustiveWorker {
  public:
-  ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c, Job& job,
+  ExhaustiveWorker(const SearchTables& t, const KernelSet& ks, int n, const Combinations& c, HitCounts& counts,
                    std::mutex& m)
-      : hits(job, m), t_(t), ks_(ks), n_(n), C_(c) {
+      : hits(counts, m), t_(t), ks_(ks), n_(n), C_(c) {
     for (auto& p : ps_) p.allocate(t.stride);
     for (auto& m : pm_) m.allocate(t.words);
   }
@@ -166,33 +169,33 @@ class ExhaustiveWorker {
   std::array<AlignedArray<std::uint64_t>, 3> pm_;  // levels 2, 3, 4
 };
 
-int thread_count(const Job& job) { return job.threads > 0 ? job.threads : 1; }
+// The (i1, i2) prefixes of the enumeration in its order: the units of work.
+std::vector<std::array<std::int16_t, 2>> exhaustive_prefixes(int n, int k) {
+  std::vector<std::array<std::int16_t, 2>> prefixes;
+  for (int i1 = 1; i1 <= n - (k - 1); ++i1)
+    for (int i2 = i1 + 1; i2 <= n - (k - 2); ++i2)
+      prefixes.push_back({static_cast<std::int16_t>(i1), static_cast<std::int16_t>(i2)});
+  return prefixes;
+}
 
 template <int K, bool Focal>
-void exhaustive(Job& job, const KernelSet& ks, bool release_tables) {
-  const SearchTables tables(job);
-  if (release_tables) job.tables.release();
-  const int n = job.n_data;
+HitCounts exhaustive(const SearchTables& tables, const KernelSet& ks, int threads, Console& console) {
+  const int n = static_cast<int>(tables.n_data);
   const Combinations comb(n);
-  reset_hit_counts(job);
-  const std::int64_t total64 = count_combinations(job.n_data, static_cast<std::int8_t>(K));
+  HitCounts hits(tables.n_grid, 0);
+  const std::int64_t total64 = count_combinations(static_cast<std::int16_t>(n), static_cast<std::int8_t>(K));
   const std::int32_t total = static_cast<std::int32_t>(total64);
-  ProgressDisplay display(job.console);
+  ProgressDisplay display(console);
   display.header();
   display.open();
   const std::int64_t interval = Focal ? 1000 : 10000;
+  const auto tasks = exhaustive_prefixes(n, K);
 
-  std::vector<std::array<std::int16_t, 2>> tasks;
-  for (int i1 = 1; i1 <= n - (K - 1); ++i1)
-    for (int i2 = i1 + 1; i2 <= n - (K - 2); ++i2)
-      tasks.push_back({static_cast<std::int16_t>(i1), static_cast<std::int16_t>(i2)});
-
-  const int threads = thread_count(job);
+  std::mutex merge;
   if (threads == 1) {
     // One thread keeps the exact record points: after a scored subset whose
     // count is a multiple of the interval.
-    std::mutex merge;
-    ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, job, merge);
+    ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, hits, merge);
     std::int64_t counter = 0;
     auto scored = [&](std::int64_t c) {
       if (c % interval == 0) display.record(static_cast<std::int32_t>(c), total);
@@ -202,10 +205,9 @@ void exhaustive(Job& job, const KernelSet& ks, bool release_tables) {
   } else {
     ProgressTicker ticker(display, interval);
     std::atomic<std::int64_t> done{0};
-    std::mutex merge;
 #pragma omp parallel num_threads(threads)
     {
-      ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, job, merge);
+      ExhaustiveWorker<K, Focal> w(tables, ks, n, comb, hits, merge);
       auto none = [](std::int64_t) {};
 #pragma omp for schedule(dynamic, 1) nowait
       for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -217,40 +219,26 @@ void exhaustive(Job& job, const KernelSet& ks, bool release_tables) {
     }
   }
   display.close();
+  return hits;
 }
 
-}  // namespace
-
-void search_all_fast(Job& job, int k, bool focal) { search_all_fast(job, k, focal, kernels()); }
-
-void search_all_fast(Job& job, int k, bool focal, const KernelSet& ks, bool release_tables) {
-  if (k == 4) {
-    focal ? exhaustive<4, true>(job, ks, release_tables) : exhaustive<4, false>(job, ks, release_tables);
-  } else if (k == 5) {
-    focal ? exhaustive<5, true>(job, ks, release_tables) : exhaustive<5, false>(job, ks, release_tables);
-  }
-}
-
-void search_random_fast(Job& job, RandomGenerator& rng, bool focal) { search_random_fast(job, rng, focal, kernels()); }
-
-void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const KernelSet& ks, bool release_tables) {
-  ProgressDisplay display(job.console);
+HitCounts random_subsets(const SearchPlan& plan, const SearchTables& tables, RandomGenerator& rng,
+                         const KernelSet& ks, int threads, Console& console) {
+  ProgressDisplay display(console);
   display.header();
-  reset_hit_counts(job);
-  const SearchTables tables(job);
-  if (release_tables) job.tables.release();
+  HitCounts counts(tables.n_grid, 0);
   display.open();
-  const int k = job.settings.k;
-  const std::int32_t nrandom = job.settings.Nrandom;
-  const int threads = thread_count(job);
+  const int k = plan.k;
+  const int n_data = static_cast<int>(tables.n_data);
+  const std::int32_t nrandom = plan.random_subsets;
   const bool exact = threads == 1;
   constexpr std::int64_t batch = 4096;
   std::vector<std::int16_t> subsets(static_cast<std::size_t>(batch) * 5);
-  std::vector<std::uint8_t> flags(static_cast<std::size_t>(job.n_data) + 1);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(n_data) + 1);
   std::mutex merge;
   std::vector<HitList> hits;
   hits.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) hits.emplace_back(job, merge);
+  for (int t = 0; t < threads; ++t) hits.emplace_back(counts, merge);
   struct Scratch {
     AlignedArray<std::int16_t> sum;
     AlignedArray<std::uint64_t> match;
@@ -266,7 +254,7 @@ void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const Kernel
     // The draws stay in order on one generator: they are part of the result.
     for (std::int64_t i = start; i <= end; ++i) {
       if (exact && i % 1000 == 0) display.record(static_cast<std::int32_t>(i), nrandom);
-      draw_subset(rng, job.n_data, k, focal, flags, &subsets[static_cast<std::size_t>((i - start) * 5)]);
+      draw_subset(rng, n_data, k, plan.kind, flags, &subsets[static_cast<std::size_t>((i - start) * 5)]);
     }
     if (tables.n_grid == 0) continue;  // nothing to score on an empty grid
     const long count = static_cast<long>(end - start + 1);
@@ -288,6 +276,24 @@ void search_random_fast(Job& job, RandomGenerator& rng, bool focal, const Kernel
   }
   for (HitList& h : hits) h.flush();
   display.close();
+  return counts;
+}
+
+}  // namespace
+
+HitCounts search(const SearchPlan& plan, const SearchTables& tables, RandomGenerator& rng, const SearchRun& run) {
+  const KernelSet& ks = run.kernels ? *run.kernels : kernels();
+  const int threads = run.threads > 0 ? run.threads : 1;
+  if (plan.enumeration == SearchPlan::Enumeration::random)
+    return random_subsets(plan, tables, rng, ks, threads, run.console);
+  const bool focal = plan.kind == DataKind::focal;
+  if (plan.k == 4)
+    return focal ? exhaustive<4, true>(tables, ks, threads, run.console)
+                 : exhaustive<4, false>(tables, ks, threads, run.console);
+  if (plan.k == 5)
+    return focal ? exhaustive<5, true>(tables, ks, threads, run.console)
+                 : exhaustive<5, false>(tables, ks, threads, run.console);
+  return HitCounts(tables.n_grid, 0);  // the job refuses other sizes before any search
 }
 
 }  // namespace zak

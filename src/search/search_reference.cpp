@@ -2,15 +2,17 @@
 // method describes them.
 #include <vector>
 
+#include "search/combinations.h"
 #include "search/progress.h"
-#include "search/searches.h"
+#include "search/search.h"
 
 namespace zak {
 
 namespace {
 
 struct RefState {
-  Job& job;
+  const Tables& tables;
+  HitCounts& hits;
   int n, k, n_grid;
   bool focal;
   std::vector<std::int16_t> fitness16;  // n_grid x n_data, grid index fastest
@@ -22,12 +24,12 @@ struct RefState {
   int interval;
   int idx[6] = {0};
 
-  RefState(Job& j, int kk, bool f)
-      : job(j), n(j.n_data), k(kk), n_grid(j.n_grid > 0 ? j.n_grid : 0), focal(f),
-        display(j.console), interval(f ? 1000 : 10000) {}
+  RefState(const Tables& t, HitCounts& h, int kk, bool f, Console& console)
+      : tables(t), hits(h), n(static_cast<int>(t.n_data)), k(kk), n_grid(static_cast<int>(t.n_grid)), focal(f),
+        display(console), interval(f ? 1000 : 10000) {}
 
   const std::int16_t* F(int d) const { return fitness16.data() + static_cast<std::size_t>(d - 1) * n_grid; }
-  const std::uint8_t* M(int d) const { return job.tables.match_row(static_cast<std::size_t>(d - 1)); }
+  const std::uint8_t* M(int d) const { return tables.match_row(static_cast<std::size_t>(d - 1)); }
 
   bool holds_conjugate_pair() const {
     for (int j = 1; j < k; ++j)
@@ -72,49 +74,49 @@ struct RefState {
       if (focal && holds_conjugate_pair()) continue;
       for (int g = 0; g < n_grid; ++g) ps[g] = static_cast<std::int16_t>(prev[g] + f[g]);
       const std::int32_t best = best_grid_point(ps.data(), n_grid);
-      if ((partial_match[k - 1][best - 1] & 1) && (M(i)[best - 1] & 1)) ++job.grid_points[best - 1].hit_count;
+      if ((partial_match[k - 1][best - 1] & 1) && (M(i)[best - 1] & 1)) ++hits[static_cast<std::size_t>(best - 1)];
       if (counter % interval == 0) display.record(counter, total);
     }
   }
 };
 
-void widen(const Job& job, std::vector<std::int16_t>& out) {
-  const std::size_t count = job.tables.n_grid * job.tables.n_data;
+void widen(const Tables& t, std::vector<std::int16_t>& out) {
+  const std::size_t count = t.n_grid * t.n_data;
   out.resize(count);
-  for (std::size_t i = 0; i < count; ++i) out[i] = job.tables.fitness[i];
+  for (std::size_t i = 0; i < count; ++i) out[i] = t.fitness[i];
 }
 
-}  // namespace
-
-void search_all_reference(Job& job, int k, bool focal) {
-  RefState s(job, k, focal);
+HitCounts every_combination(const Tables& tables, int k, bool focal, Console& console) {
+  HitCounts hits(tables.n_grid, 0);
+  RefState s(tables, hits, k, focal, console);
   s.partial_sum.assign(static_cast<std::size_t>(k) + 1, std::vector<std::int16_t>(static_cast<std::size_t>(s.n_grid)));
   s.partial_match.assign(static_cast<std::size_t>(k) + 1, std::vector<std::uint8_t>(static_cast<std::size_t>(s.n_grid)));
-  widen(job, s.fitness16);
-  reset_hit_counts(job);
-  s.total = static_cast<std::int32_t>(count_combinations(job.n_data, static_cast<std::int8_t>(k)));
+  widen(tables, s.fitness16);
+  s.total = static_cast<std::int32_t>(count_combinations(static_cast<std::int16_t>(s.n), static_cast<std::int8_t>(k)));
   s.display.header();
   s.display.open();
   s.counter = 0;
   s.level(1, 1);
   s.display.close();
+  return hits;
 }
 
-void search_random_reference(Job& job, RandomGenerator& rng, bool focal) {
-  ProgressDisplay display(job.console);
+HitCounts random_subsets(const SearchPlan& plan, const Tables& tables, RandomGenerator& rng, Console& console) {
+  ProgressDisplay display(console);
   display.header();
-  reset_hit_counts(job);
-  const int n_grid = job.n_grid > 0 ? job.n_grid : 0;
-  const int k = job.settings.k;
+  HitCounts hits(tables.n_grid, 0);
+  const int n_grid = static_cast<int>(tables.n_grid);
+  const int n_data = static_cast<int>(tables.n_data);
+  const int k = plan.k;
   std::vector<std::int16_t> sum(static_cast<std::size_t>(n_grid));
   std::vector<std::int16_t> fitness16;
-  widen(job, fitness16);
+  widen(tables, fitness16);
   display.open();
-  std::vector<std::uint8_t> flags(static_cast<std::size_t>(job.n_data) + 1);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(n_data) + 1);
   std::int16_t subset[5];
-  for (std::int32_t i = 1; i <= job.settings.Nrandom; ++i) {
-    if (i % 1000 == 0) display.record(i, job.settings.Nrandom);
-    draw_subset(rng, job.n_data, k, focal, flags, subset);
+  for (std::int32_t i = 1; i <= plan.random_subsets; ++i) {
+    if (i % 1000 == 0) display.record(i, plan.random_subsets);
+    draw_subset(rng, n_data, k, plan.kind, flags, subset);
     if (n_grid == 0) continue;  // nothing to score on an empty grid
     for (int j = 0; j < k; ++j) {
       const std::int16_t* f = fitness16.data() + static_cast<std::size_t>(subset[j] - 1) * n_grid;
@@ -122,10 +124,18 @@ void search_random_reference(Job& job, RandomGenerator& rng, bool focal) {
     }
     const std::int32_t best = best_grid_point(sum.data(), n_grid);
     std::uint8_t m = 0xFF;
-    for (int j = 0; j < k; ++j) m &= job.tables.match_row(static_cast<std::size_t>(subset[j] - 1))[best - 1];
-    if (m & 1) ++job.grid_points[best - 1].hit_count;
+    for (int j = 0; j < k; ++j) m &= tables.match_row(static_cast<std::size_t>(subset[j] - 1))[best - 1];
+    if (m & 1) ++hits[static_cast<std::size_t>(best - 1)];
   }
   display.close();
+  return hits;
+}
+
+}  // namespace
+
+HitCounts search_reference(const SearchPlan& plan, const Tables& tables, RandomGenerator& rng, Console& console) {
+  if (plan.enumeration == SearchPlan::Enumeration::random) return random_subsets(plan, tables, rng, console);
+  return every_combination(tables, plan.k, plan.kind == DataKind::focal, console);
 }
 
 }  // namespace zak

@@ -4,16 +4,16 @@
 
 namespace zak {
 
-SearchTables::SearchTables(const Job& job) {
-  n_grid = job.tables.n_grid;
-  n_data = job.tables.n_data;
+SearchTables::SearchTables(const Tables& t) {
+  n_grid = t.n_grid;
+  n_data = t.n_data;
   stride = (n_grid + kernel_block - 1) / kernel_block * kernel_block;
   words = (n_grid + 63) / 64;
   fitness16.allocate(stride * n_data);
   match_bits.allocate(words * n_data);
   for (std::size_t d = 0; d < n_data; ++d) {
-    const std::int8_t* fr = job.tables.fitness_row(d);
-    const std::uint8_t* mr = job.tables.match_row(d);
+    const std::int8_t* fr = t.fitness_row(d);
+    const std::uint8_t* mr = t.match_row(d);
     std::int16_t* f16 = fitness16.data() + d * stride;
     std::uint64_t* mb = match_bits.data() + d * words;
     for (std::size_t g = 0; g < n_grid; ++g) f16[g] = fr[g];

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "app/job.h"
+#include "grid/tables.h"
 
 namespace zak {
 
@@ -31,7 +31,7 @@ struct SearchTables {
   AlignedArray<std::int16_t> fitness16;
   AlignedArray<std::uint64_t> match_bits;
 
-  explicit SearchTables(const Job& job);
+  explicit SearchTables(const Tables& tables);
   const std::int16_t* F(int d) const { return fitness16.data() + static_cast<std::size_t>(d - 1) * stride; }
   const std::uint64_t* M(int d) const { return match_bits.data() + static_cast<std::size_t>(d - 1) * words; }
   static bool bit(const std::uint64_t* row, std::size_t g0) { return (row[g0 >> 6] >> (g0 & 63)) & 1u; }

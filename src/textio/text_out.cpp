@@ -1,6 +1,8 @@
 #include "textio/text_out.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 namespace zak {
 
@@ -24,6 +26,19 @@ std::string fixed1_item(float v, int width) {
   std::string s = std::to_string(q / 10) + "." + std::to_string(q % 10);
   if (std::signbit(v)) s = "-" + s;
   return fit(s, width);
+}
+
+std::string formatted(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, again);
+  va_end(again);
+  return s;
 }
 
 std::string_view trim_right(std::string_view s) {

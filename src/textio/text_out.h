@@ -18,6 +18,9 @@ std::string fixed1_item(float v, int width);
 // A plain line: one blank followed by its items.
 inline std::string plain_line(std::string_view items) { return " " + std::string(items); }
 
+// printf-style formatting into a string of whatever length the values need.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Text without its trailing blanks.
 std::string_view trim_right(std::string_view s);
 

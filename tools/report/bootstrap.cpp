@@ -150,8 +150,8 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
         }
       }
       for (std::uint32_t e : entries) rd.entries.push_back(data.entries[e]);
-      const auto counts = random_search_hits(*job.grid_points, gather_rows(*job.tables, entries), job.rule.k,
-                                             data.focal(), settings.subsets, subset_rng);
+      const auto counts =
+          random_search_hits(gather_rows(*job.tables, entries), job.rule.k, data.focal(), settings.subsets, subset_rng);
       std::vector<Hit> hits;
       for (std::size_t g = 0; g < counts.size(); ++g)
         if (counts[g]) hits.push_back({static_cast<std::int64_t>(g) + 1, counts[g]});

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/job.h"
 #include "core/error.h"
-#include "data/data_readers.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "data/geometry.h"
 #include "report_error.h"
 #include "textio/free_format.h"
@@ -37,21 +37,13 @@ std::size_t first_difference(const std::vector<FaultDatum>& entries, const Resul
 // The data file read by the processor's own reader of that kind; nullopt when
 // the reader refuses it.
 std::optional<JobData> read_with(DataKind kind, const std::vector<std::string>& lines) {
-  std::ostringstream quiet;
-  Console console(quiet);
-  Job job(console);
+  JobData d;
+  d.kind = kind;
   try {
-    if (kind == DataKind::focal) {
-      read_FMD_lines(job, lines);
-    } else {
-      read_FDT_lines(job, lines);
-    }
+    d.entries = kind == DataKind::focal ? read_fmd_lines(lines) : read_fdt_lines(lines);
   } catch (const Error&) {
     return std::nullopt;
   }
-  JobData d;
-  d.kind = kind;
-  d.entries = std::move(job.fault_data);
   if (kind == DataKind::focal) {
     // The values as given, record by record, as the reader took them.
     FreeFormatReader in(lines);

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "data/data_kind.h"
 #include "data/fault_datum.h"
 #include "results_reader.h"
 
 namespace zak::report {
-
-enum class DataKind { geological, focal };
 
 struct JobData {
   DataKind kind = DataKind::geological;

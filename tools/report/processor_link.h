@@ -33,7 +33,7 @@ Tables gather_rows(const Tables& all, const std::vector<std::uint32_t>& entries)
 // Hit counts (hits[g - 1] for grid point g) of `subsets` random subsets of k
 // data drawn from `rng`, scored by the processor's search on one thread. The
 // tables are used up.
-std::vector<std::uint32_t> random_search_hits(const std::vector<GridPoint>& grid, Tables&& tables, int k, bool focal,
-                                              std::int32_t subsets, RandomGenerator& rng);
+std::vector<std::uint32_t> random_search_hits(Tables&& tables, int k, bool focal, std::int32_t subsets,
+                                              RandomGenerator& rng);
 
 }  // namespace zak::report

@@ -1,12 +1,13 @@
 // zakaran-grid run as a program; its files are read back with the processor's
-// own readers.
+// own readers (the neighbour file with the reader kept for that purpose: the
+// processor itself reads no neighbour file).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "grid/grid_file.h"
+#include "grid/grid_points_file.h"
 #include "grid/neighbour_file.h"
 #include "grid_text.h"
 #include "sphere_sampling.h"
@@ -24,10 +25,10 @@ test::RunResult run_grid(const TempDir& dir, const std::vector<std::string>& arg
 
 // The points of a grid points file as the processor builds them.
 std::vector<stress::Point5> read_grid(const std::string& text) {
-  test::JobFixture f;
-  EXPECT_NO_THROW(GP_read_CGP_lines(f.job, test::lines_of(text)));
+  Grid grid;
+  EXPECT_NO_THROW(grid = read_grid_points_lines(test::lines_of(text)));
   std::vector<stress::Point5> pts;
-  for (const GridPoint& g : f.job.grid_points) {
+  for (const GridPoint& g : grid.points) {
     stress::Tensor t;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) t[r * 3 + c] = g.tensor[c * 3 + r];
@@ -119,10 +120,10 @@ TEST(GridToolTest, NeighbourFileListsExactlyThePointsWithinTheAngle) {
   TempDir dir;
   ASSERT_EQ(run_grid(dir, {"--points", "600", "--output", "g.txt", "--neighbours", "n.txt", "--within", "30"}).status, 0);
   const auto pts = read_grid(dir.read("g.txt"));
-  test::JobFixture f;
+  test::ConsoleCapture f;
   NeighbourLists nbs;
-  ASSERT_NO_THROW(GP_read_NBS_lines(f.job, nbs, test::lines_of(dir.read("n.txt")), "n.txt"));
-  ASSERT_EQ(f.job.n_grid, 600);
+  ASSERT_NO_THROW(nbs = read_neighbour_lines(test::lines_of(dir.read("n.txt")), "n.txt", f.console));
+  ASSERT_EQ(nbs.count, 600);
   ASSERT_EQ(nbs.lists.size(), 600u);
   for (std::size_t i = 0; i < pts.size(); ++i) {
     std::vector<std::int32_t> sure, maybe;  // the file's rounding may move a pair by a few thousandths of a degree

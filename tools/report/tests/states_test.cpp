@@ -6,7 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "data/data_readers.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "data/geometry.h"
 #include "fault_synthesis.h"
 #include "states.h"
@@ -197,14 +198,12 @@ TEST(StatesJob, TwoStressDataSeparateIntoTheirStatesAndTheJsonSaysSo) {
   for (std::size_t s = 0; s < 3; ++s) {
     const std::string name = s < 2 ? "phases/state-" + std::to_string(s + 1) + ".fdt" : "phases/unexplained.fdt";
     ASSERT_TRUE(job.dir.exists(name)) << name;
-    test::JobFixture f;
-    read_FDT_lines(f.job, test::lines_of(job.dir.read(name)));
+    const std::vector<FaultDatum> part = read_fdt_lines(test::lines_of(job.dir.read(name)));
     const std::vector<int> members = s < 2 ? states[s]["data"].get<std::vector<int>>() : std::vector<int>{};
-    ASSERT_EQ(f.job.fault_data.size(), members.size()) << name;
-    test::JobFixture original;
-    read_FDT_lines(original.job, all);
+    ASSERT_EQ(part.size(), members.size()) << name;
+    const std::vector<FaultDatum> original = read_fdt_lines(all);
     for (std::size_t m = 0; m < members.size(); ++m) {
-      const FaultDatum &a = f.job.fault_data[m], &b = original.job.fault_data[static_cast<std::size_t>(members[m]) - 1];
+      const FaultDatum &a = part[m], &b = original[static_cast<std::size_t>(members[m]) - 1];
       EXPECT_EQ(a.normal, b.normal);
       EXPECT_EQ(a.slip, b.slip);
       EXPECT_EQ(a.sense, b.sense);
@@ -237,13 +236,12 @@ TEST(StatesJob, OneStateOfManyGroupsIsOneState) {
   // One line per mechanism in the split file, read back as the very planes.
   const RunResult split = test::run_program(REPORT_EXE, focal.dir.path(), {"results.txt", "--split", "."});
   ASSERT_EQ(split.status, 0) << split.err;
-  test::JobFixture original, back;
-  read_FMD_lines(original.job, test::lines_of(focal.dir.read("data.fmd")));
-  read_FMD_lines(back.job, test::lines_of(focal.dir.read("state-1.fmd")));
-  ASSERT_EQ(back.job.fault_data.size(), original.job.fault_data.size());
-  for (std::size_t i = 0; i < back.job.fault_data.size(); ++i) {
-    EXPECT_EQ(back.job.fault_data[i].normal, original.job.fault_data[i].normal);
-    EXPECT_EQ(back.job.fault_data[i].slip, original.job.fault_data[i].slip);
+  const std::vector<FaultDatum> original = read_fmd_lines(test::lines_of(focal.dir.read("data.fmd")));
+  const std::vector<FaultDatum> back = read_fmd_lines(test::lines_of(focal.dir.read("state-1.fmd")));
+  ASSERT_EQ(back.size(), original.size());
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].normal, original[i].normal);
+    EXPECT_EQ(back[i].slip, original[i].slip);
   }
   EXPECT_EQ(focal.dir.read("unexplained.fmd"), "");
 

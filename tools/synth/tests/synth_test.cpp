@@ -6,7 +6,8 @@
 #include <cmath>
 #include <map>
 
-#include "data/data_readers.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "fault_synthesis.h"
 #include "grid/grid_point.h"
 #include "grid/misfit.h"
@@ -24,12 +25,7 @@ test::RunResult run_synth(const TempDir& dir, const std::vector<std::string>& ar
 }
 
 std::vector<FaultDatum> read_data(const std::string& text, bool focal) {
-  test::JobFixture f;
-  if (focal)
-    read_FMD_lines(f.job, test::lines_of(text));
-  else
-    read_FDT_lines(f.job, test::lines_of(text));
-  return f.job.fault_data;
+  return focal ? read_fmd_lines(test::lines_of(text)) : read_fdt_lines(test::lines_of(text));
 }
 
 float misfit(const stress::Axes& a, const FaultDatum& d) {

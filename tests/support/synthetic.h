@@ -1,9 +1,15 @@
 #pragma once
 // Jobs built in memory for the search tests and the benchmark: no files, and
-// the same job for the same parameters on every machine.
+// the same job for the same parameters on every machine. Test fixtures, not
+// part of the programs.
 #include <cstdint>
 
-#include "app/job.h"
+#include <vector>
+
+#include "data/fault_datum.h"
+#include "grid/grid_point.h"
+#include "grid/tables.h"
+#include "grid/weight_table.h"
 
 namespace zak {
 
@@ -18,7 +24,7 @@ struct RandomTablesShape {
   int never_matching = 1;    // data that match at no grid point
   std::uint32_t seed = 1;
 };
-void make_random_tables(Job& job, const RandomTablesShape& shape);
+Tables random_tables(const RandomTablesShape& shape);
 
 // Fault data against a grid of real stress tensors: most data fit one stress
 // state within a few degrees, the rest are random; grid points are laid out
@@ -30,6 +36,14 @@ struct RealisticJobShape {
   double outliers = 0.3;
   std::uint32_t seed = 1;
 };
-void make_realistic_job(Job& job, const RealisticJobShape& shape);
+struct RealisticJob {
+  std::vector<GridPoint> grid;
+  std::vector<FaultDatum> data;
+  WeightTable weights{};
+  std::int32_t misfit_threshold = 0;
+  Tables tables;
+};
+// The tables are filled on `threads` threads.
+RealisticJob realistic_job(const RealisticJobShape& shape, int threads);
 
 }  // namespace zak

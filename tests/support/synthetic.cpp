@@ -1,4 +1,4 @@
-#include "search/synthetic.h"
+#include "synthetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,18 +32,14 @@ class Draw {
   std::uint64_t s_;
 };
 
-void allocate(Job& job, int n_data, int n_grid) {
-  job.n_data = static_cast<std::int16_t>(n_data);
-  job.n_grid = n_grid;
-  job.grid_points.assign(static_cast<std::size_t>(std::max(n_grid, 0)), GridPoint{});
-  job.fault_data.assign(static_cast<std::size_t>(n_data), FaultDatum{});
-  job.has_fault_data = true;
-  Tables& t = job.tables;
+Tables zeroed_tables(int n_data, int n_grid) {
+  Tables t;
   t.n_grid = static_cast<std::size_t>(std::max(n_grid, 0));
   t.n_data = static_cast<std::size_t>(n_data);
   const std::size_t bytes = std::max<std::size_t>(t.n_grid * t.n_data, 1);
   t.fitness.reset(new std::int8_t[bytes]());
   t.match.reset(new std::uint8_t[bytes]());
+  return t;
 }
 
 struct Dir {
@@ -112,9 +108,9 @@ GridPoint grid_point_of(double trend, double plunge, double turn, double phi) {
 
 }  // namespace
 
-void make_random_tables(Job& job, const RandomTablesShape& s) {
-  allocate(job, s.n_data, s.n_grid);
-  if (s.n_grid <= 0) return;
+Tables random_tables(const RandomTablesShape& s) {
+  Tables t = zeroed_tables(s.n_data, s.n_grid);
+  if (s.n_grid <= 0) return t;
   Draw draw(s.seed);
   const double step = 200.0 / std::max(s.levels - 1, 1);
   std::vector<bool> never(static_cast<std::size_t>(s.n_data), false);
@@ -126,8 +122,8 @@ void make_random_tables(Job& job, const RandomTablesShape& s) {
     const double centre = draw.uniform() < 0.7 ? common + s.n_grid * 0.05 * (draw.uniform() - 0.5)
                                                : draw.uniform() * s.n_grid;
     const double width = s.n_grid * (0.05 + 0.3 * draw.uniform()) + 1.0;
-    std::int8_t* f = job.tables.fitness.get() + static_cast<std::size_t>(d) * job.tables.n_grid;
-    std::uint8_t* m = job.tables.match.get() + static_cast<std::size_t>(d) * job.tables.n_grid;
+    std::int8_t* f = t.fitness.get() + static_cast<std::size_t>(d) * t.n_grid;
+    std::uint8_t* m = t.match.get() + static_cast<std::size_t>(d) * t.n_grid;
     for (int g = 0; g < s.n_grid; ++g) {
       double v = 100.0 - 200.0 * std::fabs(g - centre) / width + 6.0 * (draw.uniform() - 0.5);
       v = std::round(std::clamp(v, -100.0, 100.0) / step) * step;
@@ -136,20 +132,19 @@ void make_random_tables(Job& job, const RandomTablesShape& s) {
       m[g] = (!never[static_cast<std::size_t>(d)] && iv > s.match_above) ? 0xFF : 0x00;
     }
   }
+  return t;
 }
 
-void make_realistic_job(Job& job, const RealisticJobShape& s) {
+RealisticJob realistic_job(const RealisticJobShape& s, int threads) {
   constexpr int phis = 6;
   double step = 5.0;
   while (walk_grid(step, phis, [](double, double, double, double) {}) > s.n_grid) step += 0.25;
-  std::vector<GridPoint> grid;
-  walk_grid(step, phis, [&](double t, double p, double a, double f) { grid.push_back(grid_point_of(t, p, a, f)); });
-
-  allocate(job, s.n_data, static_cast<int>(grid.size()));
-  job.grid_points = grid;
+  RealisticJob job;
+  walk_grid(step, phis, [&](double t, double p, double a, double f) { job.grid.push_back(grid_point_of(t, p, a, f)); });
+  job.data.assign(static_cast<std::size_t>(s.n_data), FaultDatum{});
   Draw draw(s.seed);
   const GridPoint truth = grid_point_of(draw.uniform() * 360, draw.uniform() * 90, draw.uniform() * 180, draw.uniform());
-  for (FaultDatum& fd : job.fault_data) {
+  for (FaultDatum& fd : job.data) {
     const Dir n = unit({draw.normal(), draw.normal(), draw.normal()});
     const Vec3 nf{static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
     const Vec3 ps = predicted_slip_direction(truth.tensor, nf);
@@ -166,8 +161,10 @@ void make_realistic_job(Job& job, const RealisticJobShape& s) {
   for (int a = 0; a <= 180; ++a)
     job.weights[static_cast<std::size_t>(a)] =
         static_cast<std::int16_t>(std::lround(200.0 * std::exp(-(a / 30.0) * (a / 30.0))));
-  job.settings.misft_threshold = 30;
-  fill_fitness_and_match_tables(job);
+  job.misfit_threshold = 30;
+  job.tables = allocate_tables(job.grid.size(), job.data.size());
+  fill_tables(job.tables, job.grid, job.data, job.weights, job.misfit_threshold, threads);
+  return job;
 }
 
 }  // namespace zak

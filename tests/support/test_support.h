@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job.h"
+#include "textio/console.h"
 
 namespace zak::test {
 
@@ -39,11 +39,10 @@ std::string without_stamps(const std::string& results);
 // The console text with the progress records removed.
 std::string without_progress(const std::string& out);
 
-// A job holding a console that writes into `out`.
-struct JobFixture {
+// A console that writes into `out`.
+struct ConsoleCapture {
   std::ostringstream out;
   Console console{out};
-  Job job{console};
 };
 
 std::vector<std::string> lines_of(const std::string& text);

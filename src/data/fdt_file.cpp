@@ -1,28 +1,29 @@
+#include "data/fdt_file.h"
+
 #include <cstring>
 
-#include "data/data_readers.h"
 #include "data/geometry.h"
 #include "data/record_pass.h"
+#include "textio/text_out.h"
 
 namespace zak {
 
 namespace {
+constexpr const char* routine = "read_FDT";
 const std::vector<ItemSpec> fdt_record = {ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Real(),
                                           ItemSpec::Real(), ItemSpec::Text(1)};
 bool is_sense_letter(char c) { return c != '\0' && std::strchr("NRSDnrsd", c) != nullptr; }
 }  // namespace
 
-void read_FDT_lines(Job& job, std::vector<std::string> lines) {
+std::vector<FaultDatum> read_fdt_lines(std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  const int n = count_valid_records(job, "read_FDT", in, fdt_record, max_geological_data,
+  const int n = count_valid_records(routine, in, fdt_record, max_geological_data,
                                     [](const std::vector<Value>& v) { return is_sense_letter(v[4].text[0]); });
-  job.fault_data.resize(static_cast<std::size_t>(n));
-  job.has_fault_data = true;
+  std::vector<FaultDatum> data(static_cast<std::size_t>(n));
   std::vector<Value> v;
   // Second pass: the data as read, with their vectors.
-  for (int i = 0; i < n; ++i) {
+  for (FaultDatum& d : data) {
     in.read_group(fdt_record, v);
-    FaultDatum& d = job.fault_data[static_cast<std::size_t>(i)];
     d.dip_direction = v[0].real;
     d.dip = v[1].real;
     d.slip_trend = v[2].real;
@@ -33,11 +34,15 @@ void read_FDT_lines(Job& job, std::vector<std::string> lines) {
     d.normal = dv.normal;
     d.slip = dv.slip;
   }
-  job.n_data = static_cast<std::int16_t>(n);
+  return data;
 }
 
-void read_FDT(Job& job) {
-  read_FDT_lines(job, data_file_lines(job, "read_FDT"));
+std::vector<FaultDatum> read_fdt_file(const std::filesystem::path& path) {
+  return read_fdt_lines(data_file_lines(path, routine));
+}
+
+std::string fdt_line(const FdtRecord& r) {
+  return formatted("%6.1f %5.1f %6.1f %5.1f %c\n", r.dip_direction, r.dip, r.slip_trend, r.slip_plunge, r.sense);
 }
 
 }  // namespace zak

@@ -1,10 +1,14 @@
-#include "data/data_readers.h"
+#include "data/fmd_file.h"
+
+
 #include "data/geometry.h"
 #include "data/record_pass.h"
+#include "textio/text_out.h"
 
 namespace zak {
 
 namespace {
+constexpr const char* routine = "read_FMD";
 const std::vector<ItemSpec> fmd_record = {ItemSpec::Real(), ItemSpec::Real(), ItemSpec::Real()};
 
 void set_angles(FaultDatum& d) {
@@ -17,18 +21,16 @@ void set_angles(FaultDatum& d) {
 }
 }  // namespace
 
-void read_FMD_lines(Job& job, std::vector<std::string> lines) {
+std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines) {
   FreeFormatReader in(std::move(lines));
-  const int mechanisms = count_valid_records(job, "read_FMD", in, fmd_record, max_mechanisms,
+  const int mechanisms = count_valid_records(routine, in, fmd_record, max_mechanisms,
                                              [](const std::vector<Value>&) { return true; });
-  job.fault_data.resize(2 * static_cast<std::size_t>(mechanisms));
-  job.has_fault_data = true;
+  std::vector<FaultDatum> data(2 * static_cast<std::size_t>(mechanisms));
   std::vector<Value> v;
-  // Entry 2m-1 is the plane as given, entry 2m its auxiliary plane.
   for (int m = 0; m < mechanisms; ++m) {
     in.read_group(fmd_record, v);
-    FaultDatum& a = job.fault_data[2 * static_cast<std::size_t>(m)];
-    FaultDatum& b = job.fault_data[2 * static_cast<std::size_t>(m) + 1];
+    FaultDatum& a = data[2 * static_cast<std::size_t>(m)];
+    FaultDatum& b = data[2 * static_cast<std::size_t>(m) + 1];
     const DatumVectors given = nodal_plane_vectors(v[0].real, v[1].real, v[2].real);
     a.normal = given.normal;
     a.slip = given.slip;
@@ -38,11 +40,15 @@ void read_FMD_lines(Job& job, std::vector<std::string> lines) {
     set_angles(a);
     set_angles(b);
   }
-  job.n_data = static_cast<std::int16_t>(2 * mechanisms);
+  return data;
 }
 
-void read_FMD(Job& job) {
-  read_FMD_lines(job, data_file_lines(job, "read_FMD"));
+std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path) {
+  return read_fmd_lines(data_file_lines(path, routine));
+}
+
+std::string fmd_line(const FmdRecord& r) {
+  return formatted("%6.1f %5.1f %7.1f\n", r.strike, r.dip, r.rake);
 }
 
 }  // namespace zak

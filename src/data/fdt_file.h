@@ -1,0 +1,30 @@
+#pragma once
+// The geological data file (.fdt): per datum dip direction, dip, slip-line
+// trend and plunge in degrees and the sense letter N, R, D or S (either case),
+// free format.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/fault_datum.h"
+
+namespace zak {
+
+inline constexpr int max_geological_data = 32767;
+
+// The data in file order, datum i at [i - 1], with their vectors. Errors are
+// the job's, under "read_FDT", naming the datum.
+std::vector<FaultDatum> read_fdt_file(const std::filesystem::path& path);
+std::vector<FaultDatum> read_fdt_lines(std::vector<std::string> lines);
+
+// One record as the programs that make data write it.
+struct FdtRecord {
+  double dip_direction = 0, dip = 0, slip_trend = 0, slip_plunge = 0;  // degrees
+  char sense = 'N';
+};
+
+// "dip direction, dip, slip trend, slip plunge, sense letter", one decimal,
+// in the columns the example data were made with.
+std::string fdt_line(const FdtRecord& r);
+
+}  // namespace zak

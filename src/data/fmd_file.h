@@ -1,0 +1,27 @@
+#pragma once
+// The focal mechanism file (.fmd): per mechanism strike, dip and rake in
+// degrees, free format; further values on the line are ignored.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/fault_datum.h"
+
+namespace zak {
+
+inline constexpr int max_mechanisms = 16383;
+
+// Two data per mechanism: entry 2m - 1 is the plane as given, entry 2m its
+// auxiliary plane. Errors are the job's, under "read_FMD", naming the mechanism.
+std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path);
+std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines);
+
+// One mechanism as the programs that make data write it.
+struct FmdRecord {
+  double strike = 0, dip = 0, rake = 0;  // degrees
+};
+
+// "strike, dip, rake", one decimal, in the columns the example data were made with.
+std::string fmd_line(const FmdRecord& r);
+
+}  // namespace zak

@@ -1,0 +1,48 @@
+#pragma once
+// The subset search. It scores subsets of k data against every grid point:
+// the grid point with the highest summed fitness (the lowest number among
+// equals) gets a hit when every datum of the subset matches there.
+#include <cstdint>
+#include <vector>
+
+#include "data/data_kind.h"
+#include "grid/tables.h"
+#include "search/kernels.h"
+#include "search/random.h"
+#include "search/search_tables.h"
+#include "textio/console.h"
+
+namespace zak {
+
+// Hits per grid point: hits[g - 1] for grid point g.
+using HitCounts = std::vector<std::uint32_t>;
+
+// What a job searches.
+struct SearchPlan {
+  enum class Enumeration {
+    exhaustive,  // every combination of k data
+    random,      // random_subsets subsets drawn in order from the generator (none when not positive)
+  };
+  int k = 5;  // 4 or 5
+  DataKind kind = DataKind::geological;  // focal: subsets never hold both planes of one mechanism
+  Enumeration enumeration = Enumeration::exhaustive;
+  std::int32_t random_subsets = 0;
+};
+
+// Where the search shows its progress and how it runs; the kernels do not
+// change the result, nor does the number of threads.
+struct SearchRun {
+  Console& console;
+  int threads = 1;
+  const KernelSet* kernels = nullptr;  // null: the best set for this processor (kernels())
+};
+
+// The search, on the working copy of the tables. Its random subsets come
+// from `rng`, which the caller seeds (it is not used for every combination).
+HitCounts search(const SearchPlan& plan, const SearchTables& tables, RandomGenerator& rng, const SearchRun& run);
+
+// The plain scalar form on the byte tables, one thread: the reference the
+// fast form is tested and measured against.
+HitCounts search_reference(const SearchPlan& plan, const Tables& tables, RandomGenerator& rng, Console& console);
+
+}  // namespace zak
