@@ -194,7 +194,10 @@ TEST_P(Exhaustive, EmptyGridScoresNothing) {
   EXPECT_EQ(t.out.str(), "   *      Main Loop      *\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive, testing::Values(Search(&reference_form), Search(&fast_form)));
+INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive, testing::Values(Search(&reference_form), Search(&fast_form)),
+                         [](const testing::TestParamInfo<Search>& p) {
+                           return std::string(p.param == &reference_form ? "reference" : "fast");
+                         });
 
 TEST(RandomSearch, ScoresEveryDrawAndWritesProgressBeforeTheDraw) {
   for (Search form : {&reference_form, &fast_form}) {

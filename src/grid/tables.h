@@ -11,10 +11,8 @@ struct Tables {
   std::size_t n_grid = 0, n_data = 0;
   std::unique_ptr<std::int8_t[]> fitness;
   std::unique_ptr<std::uint8_t[]> match;
-  bool allocated() const { return fitness != nullptr; }
   const std::int8_t* fitness_row(std::size_t d0) const { return fitness.get() + d0 * n_grid; }
   const std::uint8_t* match_row(std::size_t d0) const { return match.get() + d0 * n_grid; }
-  void release() { fitness.reset(); match.reset(); }
 };
 
 }  // namespace zak
