@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "point_index.h"
 #include "random.h"
@@ -43,37 +44,112 @@ std::vector<Point5> random_sphere_points(int n, std::uint64_t seed) {
   return pts;
 }
 
-std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations) {
+namespace {
+
+// The move of point i in one sweep of short-range repulsion, from the points
+// that may lie within `reach` of it, in ascending index order: every form of
+// the neighbour search adds the same forces in the same order and so gives
+// the same bits.
+Point5 relaxed(const std::vector<Point5>& pts, int i, std::span<const int> candidates, double reach,
+               double step) {
+  const double reach2 = reach * reach;
+  Point5 push{};
+  for (int j : candidates) {
+    const double d2 = chord2(pts[i], pts[j]);
+    if (j == i || d2 > reach2 || d2 <= 0) continue;
+    const double d = std::sqrt(d2);
+    const double w = (1.0 - d / reach) * (1.0 - d / reach) / d;
+    for (int k = 0; k < 5; ++k) push[k] += w * (pts[i][k] - pts[j][k]);
+  }
+  double len = 0;
+  for (double c : push) len += c * c;
+  len = std::sqrt(len);
+  Point5 p = pts[i];
+  // A bounded move per sweep keeps crowded points from overshooting.
+  const double scale = len > 1.0 ? step / len : step;
+  for (int k = 0; k < 5; ++k) p[k] += scale * push[k];
+  normalise(p);
+  return p;
+}
+
+// The relaxation's lengths, in units of the share radius r (chords).
+constexpr double reach_in_r = 2.5;       // range of the repulsion
+constexpr double first_step_in_r = 1.0;  // largest move in the first sweep
+constexpr double last_step_share = 0.3;  // ... and in the last, as a share of the first
+constexpr double relist_in_r = 0.6;      // movement after which the neighbour lists are made again
+
+// Random points, numbered in the order of a k-d tree over them (small
+// leaves, as neighbour tables want them) so that points close on the sphere
+// are close in memory, and that tree.
+std::vector<Point5> start_points(int n, std::uint64_t seed, PointIndex* tree = nullptr) {
   std::vector<Point5> pts = random_sphere_points(n, seed);
-  if (n < 2) return pts;
+  PointIndex index(pts, 8);
+  index.renumber(pts);
+  if (tree) *tree = std::move(index);
+  return pts;
+}
+
+// Sweeps of short-range repulsion with bounded steps that shrink, so that
+// the last sweeps only polish. The forces come from neighbour lists:
+// make_lists(pts, chord) gives, for every point, the others within that
+// chord in ascending order. A list is kept until some point has moved
+// relist_in_r since it was made: a pair that came within reach meanwhile is
+// missed for those sweeps, but its force, which falls smoothly to zero at
+// the reach, is still close to nothing.
+template <class MakeLists>
+std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& make_lists) {
+  const int n = static_cast<int>(pts.size());
   const double r = std::min(share_radius(n), 1.0);
-  const double reach = 2.5 * r;  // repulsion range, in chord length
-  std::vector<Point5> next(pts.size());
+  const double reach = reach_in_r * r;
+  NeighbourTable lists;
+  std::vector<Point5> at_lists, next(pts.size());
+  double moved = 0;
   for (int it = 0; it < iterations; ++it) {
-    const PointIndex index(pts);
-    // The step shrinks so that the last sweeps only polish.
-    const double step = 0.25 * r * (1.0 - 0.7 * it / iterations);
-#pragma omp parallel for schedule(static)
+    if (it == 0 || moved >= relist_in_r * r) {
+      lists = make_lists(pts, reach);
+      at_lists = pts;
+    }
+    const double step = first_step_in_r * r * (1.0 - (1.0 - last_step_share) * it / std::max(iterations - 1, 1));
+    moved = 0;
+#pragma omp parallel for schedule(static) reduction(max : moved) if (n > 2000)
     for (int i = 0; i < n; ++i) {
-      Point5 push{};
-      index.within(pts[i], reach, [&](int j, double d) {
-        if (j == i || d <= 0) return;
-        const double w = (1.0 - d / reach) * (1.0 - d / reach) / d;
-        for (int k = 0; k < 5; ++k) push[k] += w * (pts[i][k] - pts[j][k]);
-      });
-      double len = 0;
-      for (double c : push) len += c * c;
-      len = std::sqrt(len);
-      Point5 p = pts[i];
-      // A bounded move per sweep keeps crowded points from overshooting.
-      const double scale = len > 1.0 ? step / len : step;
-      for (int k = 0; k < 5; ++k) p[k] += scale * push[k];
-      normalise(p);
-      next[i] = p;
+      next[i] = relaxed(pts, i, lists.of(i), reach, step);
+      moved = std::max(moved, std::sqrt(chord2(next[i], at_lists[i])));
     }
     pts.swap(next);
   }
   return pts;
+}
+
+}  // namespace
+
+std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations) {
+  PointIndex index({});
+  std::vector<Point5> pts = start_points(n, seed, &index);
+  if (n < 2) return pts;
+  // The tree of the start points keeps its shape, refitted to the moved
+  // points, so that its lists come out in ascending order.
+  bool first = true;
+  return relax(std::move(pts), iterations, [&](const std::vector<Point5>& p, double chord) {
+    if (!first) return PointIndex(p, 8).neighbour_table(chord);
+    first = false;
+    return index.neighbour_table(chord);
+  });
+}
+
+std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int iterations) {
+  std::vector<Point5> pts = start_points(n, seed);
+  if (n < 2) return pts;
+  return relax(std::move(pts), iterations, [](const std::vector<Point5>& p, double chord) {
+    NeighbourTable t;
+    t.offsets.push_back(0);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      for (std::size_t j = 0; j < p.size(); ++j)
+        if (j != i && chord2(p[i], p[j]) <= chord * chord) t.items.push_back(static_cast<int>(j));
+      t.offsets.push_back(static_cast<std::int64_t>(t.items.size()));
+    }
+    return t;
+  });
 }
 
 std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points) {
@@ -90,14 +166,43 @@ std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points) 
 
 std::vector<int> locality_order(const std::vector<Point5>& points) {
   std::vector<int> order;
-  if (points.empty()) return order;
+  const int n = static_cast<int>(points.size());
+  if (n == 0) return order;
   PointIndex index(points);
-  order.reserve(points.size());
+  const int k = std::min(n - 1, 12);
+  std::vector<int> near(static_cast<std::size_t>(n) * k);
+#pragma omp parallel if (n > 2000)
+  {
+    std::vector<int> buf;
+#pragma omp for schedule(static)
+    for (int i = 0; i < n; ++i) {
+      index.nearest_k(points[i], k, i, buf);
+      std::copy(buf.begin(), buf.end(), near.begin() + static_cast<std::ptrdiff_t>(i) * k);
+    }
+  }
+  const auto near_of = [&](int i) { return std::span<const int>(near).subspan(static_cast<std::size_t>(i) * k, k); };
+  std::vector<char> visited(n, 0);
+  order.reserve(n);
   int cur = 0;
-  for (std::size_t k = 0; k < points.size(); ++k) {
+  for (int step = 0; step < n; ++step) {
     order.push_back(cur);
+    visited[cur] = 1;
     index.remove(cur);
-    if (k + 1 < points.size()) cur = index.nearest_alive(points[cur]);
+    if (step + 1 == n) break;
+    // Of the unvisited among the nearest points, the one with the fewest
+    // unvisited near points of its own: a point the chain passes by would
+    // otherwise be left behind, to be fetched later by a long jump.
+    int next = -1, fewest = k + 1;
+    for (int c : near_of(cur)) {
+      if (visited[c]) continue;
+      int open = 0;
+      for (int d : near_of(c)) open += !visited[d];
+      if (open < fewest) {
+        fewest = open;
+        next = c;
+      }
+    }
+    cur = next >= 0 ? next : index.nearest_alive(points[cur]);
   }
   return order;
 }

@@ -13,13 +13,19 @@ namespace zak::stress {
 std::vector<Point5> random_sphere_points(int n, std::uint64_t seed);
 
 // n points spread evenly: random points relaxed by short-range repulsion.
-std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations = 40);
+std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations = 20);
+// The same points found by the plain form of the neighbour search (every
+// pair), for testing and measuring the fast one against.
+std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int iterations = 20);
 
 // Angle in degrees from each point to its nearest other point.
 std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points);
 
-// A visiting order in which consecutive points lie close together: a greedy
-// chain from point 0 that always steps to the nearest point not yet visited.
+// A visiting order in which consecutive points lie close together: a chain
+// from point 0 that steps to one of the nearest points not yet visited,
+// preferring the one with the fewest unvisited points near it, so that few
+// points are left behind to be fetched by long jumps. When all near points
+// are visited, it steps to the nearest unvisited point of all.
 std::vector<int> locality_order(const std::vector<Point5>& points);
 
 // For each point, the other points within `degrees` of it, ascending.

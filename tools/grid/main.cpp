@@ -10,11 +10,9 @@
 #include "output_file.h"
 #include "point_index.h"
 #include "sphere_sampling.h"
+#include "stress_grids.h"
 
 namespace {
-
-// Fixed so that the same arguments always give the same file.
-constexpr unsigned long long grid_seed = 20110503;
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "zakaran-grid: %s\n", why.c_str());
@@ -48,10 +46,7 @@ int main(int argc, char** argv) {
   if (!opt.neighbours.empty())
     if (auto why = check_destination(opt.neighbours, "--neighbours"); !why.empty()) return fail(why);
 
-  const std::vector<stress::Point5> spread = stress::even_sphere_points(opt.points, grid_seed);
-  std::vector<stress::Point5> points;
-  points.reserve(spread.size());
-  for (int i : stress::locality_order(spread)) points.push_back(spread[i]);
+  const std::vector<stress::Point5> points = stress::even_grid(opt.points);
 
   const std::vector<double> nn = stress::nearest_neighbour_angles(points);
   const stress::Spacing sp = stress::spacing_of(nn);

@@ -80,12 +80,16 @@ TEST(GridToolTest, GridReadsBackEvenAndInLocalityOrder) {
   const auto pts = read_grid(text);
   ASSERT_EQ(pts.size(), 800u);
 
-  // The written three decimals keep the spread the tool reports.
+  // The written three decimals keep the spread the tool reports (they move
+  // a tensor by less than 0.005 degrees, a spacing by less than 0.01).
   const auto spacing = stress::spacing_of(stress::nearest_neighbour_angles(pts));
-  char want[120];
-  std::snprintf(want, sizeof want, "nearest-neighbour spacing: mean %.2f degrees, largest %.2f degrees", spacing.mean,
-                spacing.largest);
-  EXPECT_NE(r.out.find(want), std::string::npos) << r.out << "\nrecomputed: " << want;
+  double said_mean = 0, said_largest = 0;
+  const auto at = r.out.find("nearest-neighbour spacing: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at, "nearest-neighbour spacing: mean %lf degrees, largest %lf degrees",
+                        &said_mean, &said_largest), 2) << r.out;
+  EXPECT_NEAR(said_mean, spacing.mean, 0.015) << r.out;
+  EXPECT_NEAR(said_largest, spacing.largest, 0.015) << r.out;
   EXPECT_LT(spacing.largest / spacing.mean, 1.35);
 
   // Consecutive grid points are close: most steps are about one spacing.
