@@ -1,5 +1,7 @@
 #include "point_index.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,7 @@ namespace zak::stress {
 namespace {
 // Subtrees below this many points are built by one task.
 constexpr int task_grain = 4096;
+constexpr int points_per_thread = 4000;
 
 // Nodes of a subtree of n points: the shape depends on n alone, so each
 // subtree's place in the node array is known before it is built.
@@ -27,6 +30,10 @@ void fit_box(Point5& lo, Point5& hi, const Point5* first, const Point5* last) {
 }
 }  // namespace
 
+int threads_for(std::int64_t n) {
+  return static_cast<int>(std::clamp<std::int64_t>(n / points_per_thread, 1, omp_get_max_threads()));
+}
+
 PointIndex::PointIndex(const std::vector<Point5>& points, int leaf_size)
     : leaf_size_(std::max(leaf_size, 1)), pts_(points.size()), ids_(points.size()), slot_(points.size()), leaf_of_(points.size(), -1),
       removed_(points.size(), 0) {
@@ -35,21 +42,16 @@ PointIndex::PointIndex(const std::vector<Point5>& points, int leaf_size)
   for (int i = 0; i < n; ++i) ids_[i] = i;
   pts_ = points;  // in the caller's order while the tree is built
   nodes_.resize(node_count(n, leaf_size_));
-#pragma omp parallel if (n > task_grain)
+#pragma omp parallel num_threads(threads_for(n))
 #pragma omp single
   build(0, 0, n, -1, 0);
   for (int s = 0; s < n; ++s) slot_[ids_[s]] = s;
-#pragma omp parallel for schedule(static) if (n > task_grain)
+#pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
   refit_boxes();
 }
 
 void PointIndex::refit_boxes() {
-  const int n = size();
-  for (auto& c : coord_) c.resize(n);
-#pragma omp parallel for schedule(static) if (n > task_grain)
-  for (int s = 0; s < n; ++s)
-    for (int k = 0; k < 5; ++k) coord_[k][s] = pts_[s][k];
   for (int id = static_cast<int>(nodes_.size()) - 1; id >= 0; --id) fit(id);
 }
 
@@ -110,7 +112,7 @@ void PointIndex::fit(int id) {
 
 void PointIndex::refit(const std::vector<Point5>& points) {
   const int n = size();
-#pragma omp parallel for schedule(static) if (n > task_grain)
+#pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
   refit_boxes();
 }
@@ -121,9 +123,8 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
   std::vector<int> leaves;
   for (int id = 0; id < static_cast<int>(nodes_.size()); ++id)
     if (nodes_[id].right < 0) leaves.push_back(id);
-  // One tree search per leaf finds the leaves near its box; the points of
-  // those near each of its points are then compared with it, a leaf at a
-  // time. Groups of
+  // One tree search per leaf finds the leaves near its box; their points
+  // are then compared with each of its points. Groups of
   // leaves are searched in parallel into parts of their own and joined in
   // order, so the table does not depend on the thread count.
   constexpr int group = 64;
@@ -131,10 +132,9 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
   std::vector<std::vector<int>> parts(groups);
   NeighbourTable table;
   table.offsets.assign(n + 1, 0);
-#pragma omp parallel if (n > task_grain)
+#pragma omp parallel num_threads(threads_for(n))
   {
     std::vector<int> near, stack;
-    std::vector<double> d2(leaf_size_);
 #pragma omp for schedule(dynamic, 1)
     for (int g = 0; g < groups; ++g) {
       std::vector<int>& items = parts[g];
@@ -162,28 +162,19 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
         for (int s = a.begin; s < a.end; ++s) {
           const std::size_t first = items.size();
           const Point5& p = pts_[s];
-          for (int id : near) {
-            if (box_distance2(nodes_[id], p) > r2) continue;
-            const int b0 = nodes_[id].begin, m = nodes_[id].end - b0;
-            // The same sum as chord2, term by term, over the leaf's columns.
-            for (int t = 0; t < m; ++t) {
-              const double e0 = coord_[0][b0 + t] - p[0], e1 = coord_[1][b0 + t] - p[1],
-                           e2 = coord_[2][b0 + t] - p[2], e3 = coord_[3][b0 + t] - p[3],
-                           e4 = coord_[4][b0 + t] - p[4];
-              d2[t] = e0 * e0 + e1 * e1 + e2 * e2 + e3 * e3 + e4 * e4;
-            }
-            for (int t = 0; t < m; ++t)
-              if (d2[t] <= r2 && b0 + t != s) items.push_back(ids_[b0 + t]);
-          }
+          for (int id : near)
+            for (int t = nodes_[id].begin; t < nodes_[id].end; ++t)
+              if (chord2(pts_[t], p) <= r2 && t != s) items.push_back(ids_[t]);
           if (!in_tree_order_) std::sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
           table.offsets[ids_[s] + 1] = static_cast<std::int64_t>(items.size() - first);
         }
       }
+      items.shrink_to_fit();
     }
   }
   for (int i = 0; i < n; ++i) table.offsets[i + 1] += table.offsets[i];
   table.items.resize(table.offsets[n]);
-#pragma omp parallel for schedule(static) if (n > task_grain)
+#pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int g = 0; g < groups; ++g) {
     std::size_t at = 0;
     for (int l = g * group; l < std::min<int>(leaves.size(), (g + 1) * group); ++l)

@@ -16,6 +16,12 @@
 
 namespace zak::stress {
 
+// Threads worth sharing work on n points among: one per few thousand
+// points, since starting them and waiting for the last costs about as much
+// as that much work (and far more on a busy machine). Results never depend
+// on it.
+int threads_for(std::int64_t n);
+
 // Squared chord length between two points.
 inline double chord2(const Point5& a, const Point5& b);
 
@@ -82,7 +88,6 @@ class PointIndex {
 
   int leaf_size_;
   std::vector<Point5> pts_;   // in tree order
-  std::array<std::vector<double>, 5> coord_;  // the same by coordinate, for comparing leaves
   std::vector<int> ids_;      // caller's index of each tree slot
   std::vector<int> slot_;     // tree slot of each caller's index
   std::vector<Node> nodes_;

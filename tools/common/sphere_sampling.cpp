@@ -78,14 +78,11 @@ constexpr double first_step_in_r = 1.0;  // largest move in the first sweep
 constexpr double last_step_share = 0.3;  // ... and in the last, as a share of the first
 constexpr double relist_in_r = 0.6;      // movement after which the neighbour lists are made again
 
-// Random points, numbered in the order of a k-d tree over them (small
-// leaves, as neighbour tables want them) so that points close on the sphere
-// are close in memory, and that tree.
-std::vector<Point5> start_points(int n, std::uint64_t seed, PointIndex* tree = nullptr) {
+// Random points, numbered in the order of a k-d tree over them so that
+// points close on the sphere are close in memory.
+std::vector<Point5> start_points(int n, std::uint64_t seed) {
   std::vector<Point5> pts = random_sphere_points(n, seed);
-  PointIndex index(pts, 8);
-  index.renumber(pts);
-  if (tree) *tree = std::move(index);
+  PointIndex(pts).renumber(pts);
   return pts;
 }
 
@@ -106,12 +103,13 @@ std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& m
   double moved = 0;
   for (int it = 0; it < iterations; ++it) {
     if (it == 0 || moved >= relist_in_r * r) {
+      lists = NeighbourTable{};  // before the new one, which is as large
       lists = make_lists(pts, reach);
       at_lists = pts;
     }
     const double step = first_step_in_r * r * (1.0 - (1.0 - last_step_share) * it / std::max(iterations - 1, 1));
     moved = 0;
-#pragma omp parallel for schedule(static) reduction(max : moved) if (n > 2000)
+#pragma omp parallel for schedule(static) reduction(max : moved) num_threads(threads_for(n))
     for (int i = 0; i < n; ++i) {
       next[i] = relaxed(pts, i, lists.of(i), reach, step);
       moved = std::max(moved, std::sqrt(chord2(next[i], at_lists[i])));
@@ -124,17 +122,11 @@ std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& m
 }  // namespace
 
 std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations) {
-  PointIndex index({});
-  std::vector<Point5> pts = start_points(n, seed, &index);
+  std::vector<Point5> pts = start_points(n, seed);
   if (n < 2) return pts;
-  // The tree of the start points keeps its shape, refitted to the moved
-  // points, so that its lists come out in ascending order.
-  bool first = true;
-  return relax(std::move(pts), iterations, [&](const std::vector<Point5>& p, double chord) {
-    if (!first) return PointIndex(p, 8).neighbour_table(chord);
-    first = false;
-    return index.neighbour_table(chord);
-  });
+  // Small leaves suit a table of every point's neighbours.
+  return relax(std::move(pts), iterations,
+               [](const std::vector<Point5>& p, double chord) { return PointIndex(p, 8).neighbour_table(chord); });
 }
 
 std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int iterations) {
@@ -156,7 +148,7 @@ std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points) 
   const PointIndex index(points);
   std::vector<double> out(points.size(), 0.0);
   const int n = static_cast<int>(points.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int i = 0; i < n; ++i) {
     const int j = index.nearest(points[i], i);
     if (j >= 0) out[i] = angular_distance(points[i], points[j]);
@@ -171,7 +163,7 @@ std::vector<int> locality_order(const std::vector<Point5>& points) {
   PointIndex index(points);
   const int k = std::min(n - 1, 12);
   std::vector<int> near(static_cast<std::size_t>(n) * k);
-#pragma omp parallel if (n > 2000)
+#pragma omp parallel num_threads(threads_for(n))
   {
     std::vector<int> buf;
 #pragma omp for schedule(static)

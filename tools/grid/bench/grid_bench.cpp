@@ -8,8 +8,10 @@
 // nearest-neighbour spacing (mean and largest), the largest distance of
 // random probe tensors to the grid (its covering radius, estimated), and the
 // steps between consecutive grid points (median, 99th percentile, largest,
-// and how many exceed three mean spacings).
+// and how many exceed three mean spacings), and the peak resident memory so
+// far (sizes run in ascending order, so that it is the peak of the largest).
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,12 @@ namespace {
 
 using namespace zak::stress;
 using Clock = std::chrono::steady_clock;
+
+double peak_megabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -63,8 +71,10 @@ int main(int argc, char** argv) {
 
   std::printf("zakaran-grid-bench: %d threads, seed %llu\n", omp_get_max_threads(),
               static_cast<unsigned long long>(default_grid_seed));
-  std::printf("%9s %8s %8s %8s | %8s %8s %8s | %7s %7s %7s %6s | %9s %7s\n", "points", "relax s", "order s",
-              "total s", "mean NN", "max NN", "cover", "med st", "99% st", "max st", "> 3 NN", "ref s", "ratio");
+  std::sort(sizes.begin(), sizes.end());
+  std::printf("%9s %8s %8s %8s %8s | %8s %8s %8s | %7s %7s %7s %6s | %9s %7s\n", "points", "relax s", "order s",
+              "total s", "peak MB", "mean NN", "max NN", "cover", "med st", "99% st", "max st", "> 3 NN", "ref s",
+              "ratio");
   for (int n : sizes) {
     auto t0 = Clock::now();
     const std::vector<Point5> spread = even_sphere_points(n, default_grid_seed);
@@ -72,6 +82,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     const std::vector<int> order = locality_order(spread);
     const double t_order = seconds_since(t0);
+    const double peak = peak_megabytes();
     // The two steps of even_grid, the tool's generator.
     std::vector<Point5> pts;
     for (int i : order) pts.push_back(spread[i]);
@@ -103,8 +114,8 @@ int main(int argc, char** argv) {
       std::snprintf(buf, sizeof buf, "%.1f x", t_ref / t_relax);
       ratio = buf;
     }
-    std::printf("%9d %8.2f %8.2f %8.2f | %7.2f° %7.2f° %7.2f° | %6.2f° %6.2f° %6.2f° %6lld | %9s %7s\n", n, t_relax,
-                t_order, t_relax + t_order, sp.mean, sp.largest, cover, steps[steps.size() / 2],
+    std::printf("%9d %8.2f %8.2f %8.2f %8.0f | %7.2f° %7.2f° %7.2f° | %6.2f° %6.2f° %6.2f° %6lld | %9s %7s\n", n,
+                t_relax, t_order, t_relax + t_order, peak, sp.mean, sp.largest, cover, steps[steps.size() / 2],
                 steps[steps.size() * 99 / 100], steps.back(), long_steps, ref.c_str(), ratio.c_str());
     std::fflush(stdout);
   }
