@@ -35,16 +35,19 @@ int threads_for(std::int64_t n) {
 }
 
 PointIndex::PointIndex(const std::vector<Point5>& points, int leaf_size)
-    : leaf_size_(std::max(leaf_size, 1)), pts_(points.size()), ids_(points.size()), slot_(points.size()), leaf_of_(points.size(), -1),
+    : leaf_size_(std::max(leaf_size, 1)),
+      pts_(points),  // in the caller's order while the tree is built
+      ids_(points.size()),
+      slot_(points.size()),
+      leaf_of_(points.size(), -1),
       removed_(points.size(), 0) {
   const int n = static_cast<int>(points.size());
   if (n == 0) return;
   for (int i = 0; i < n; ++i) ids_[i] = i;
-  pts_ = points;  // in the caller's order while the tree is built
   nodes_.resize(node_count(n, leaf_size_));
 #pragma omp parallel num_threads(threads_for(n))
 #pragma omp single
-  build(0, 0, n, -1, 0);
+  build(0, 0, n, -1);
   for (int s = 0; s < n; ++s) slot_[ids_[s]] = s;
 #pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
@@ -55,7 +58,7 @@ void PointIndex::refit_boxes() {
   for (int id = static_cast<int>(nodes_.size()) - 1; id >= 0; --id) fit(id);
 }
 
-void PointIndex::build(int id, int begin, int end, int parent, int depth) {
+void PointIndex::build(int id, int begin, int end, int parent) {
   Node& node = nodes_[id];
   node.begin = begin;
   node.end = end;
@@ -85,13 +88,13 @@ void PointIndex::build(int id, int begin, int end, int parent, int depth) {
   const int left = id + 1;
   node.right = left + node_count(mid - begin, leaf_size_);
   if (end - begin > task_grain) {
-#pragma omp task default(shared) firstprivate(left, begin, mid, id, depth)
-    build(left, begin, mid, id, depth + 1);
-    build(node.right, mid, end, id, depth + 1);
+#pragma omp task default(shared) firstprivate(left, begin, mid, id)
+    build(left, begin, mid, id);
+    build(node.right, mid, end, id);
 #pragma omp taskwait
   } else {
-    build(left, begin, mid, id, depth + 1);
-    build(node.right, mid, end, id, depth + 1);
+    build(left, begin, mid, id);
+    build(node.right, mid, end, id);
   }
 }
 
@@ -124,9 +127,9 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
   for (int id = 0; id < static_cast<int>(nodes_.size()); ++id)
     if (nodes_[id].right < 0) leaves.push_back(id);
   // One tree search per leaf finds the leaves near its box; their points
-  // are then compared with each of its points. Groups of
-  // leaves are searched in parallel into parts of their own and joined in
-  // order, so the table does not depend on the thread count.
+  // are then compared with each of its points. Groups of leaves are searched
+  // in parallel into parts of their own and joined in order, so the table
+  // does not depend on the thread count.
   constexpr int group = 64;
   const int groups = (static_cast<int>(leaves.size()) + group - 1) / group;
   std::vector<std::vector<int>> parts(groups);

@@ -80,7 +80,7 @@ class PointIndex {
     int parent = -1;
     int alive = 0;
   };
-  void build(int id, int begin, int end, int parent, int depth);
+  void build(int id, int begin, int end, int parent);
   void fit(int id);
   void refit_boxes();
   static double box_distance2(const Node& n, const Point5& q);
