@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/error.h"
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
 #include "textio/text_file.h"
+#include "textio/text_out.h"
 
 namespace zak {
 namespace {
@@ -86,6 +89,39 @@ TEST(ReadFMD, Errors) {
   std::string text;
   for (int i = 0; i <= max_mechanisms; ++i) text += "0 60 90\n";
   EXPECT_EQ(fails_with(read_fmd_lines, text), "read_FMD: Too many data");
+}
+
+// Exact records: written and read again, the data are the very same floats.
+TEST(DataRecords, ExactLinesReadBackAsTheSameData) {
+  const auto fdt = read_fdt_lines(split_lines("183.474 53.5 207.44 54.05 d\n0.1 1e-05 359.99997 -0 R\n"
+                                              "1e+30 90 12345.678 0.3333333 s\n"));
+  std::string text;
+  for (const FaultDatum& d : fdt) text += fdt_exact_line(d);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "183.474 53.5 207.44 54.05 d");
+  const auto again = read_fdt_lines(split_lines(text));
+  ASSERT_EQ(again.size(), fdt.size());
+  for (std::size_t i = 0; i < fdt.size(); ++i) {
+    EXPECT_EQ(again[i].dip_direction, fdt[i].dip_direction);
+    EXPECT_EQ(again[i].slip_plunge, fdt[i].slip_plunge);
+    EXPECT_EQ(std::signbit(again[i].slip_plunge), std::signbit(fdt[i].slip_plunge));
+    EXPECT_EQ(again[i].sense, fdt[i].sense);
+    EXPECT_EQ(again[i].normal, fdt[i].normal);
+    EXPECT_EQ(again[i].slip, fdt[i].slip);
+  }
+  const float m[][3] = {{0.1f, 60, 90}, {359.99997f, 45.000004f, -179.9f}, {30, 1e-05f, -0.0f}};
+  std::string mech, exact;
+  for (const auto& r : m) {
+    mech += formatted("%.9g %.9g %.9g\n", r[0], r[1], r[2]);
+    exact += fmd_exact_line(r[0], r[1], r[2]);
+  }
+  EXPECT_EQ(exact.substr(0, exact.find('\n')), "0.1 60 90");
+  const auto a = read_fmd_lines(split_lines(mech)), b = read_fmd_lines(split_lines(exact));
+  ASSERT_EQ(a.size(), 6u);
+  ASSERT_EQ(b.size(), 6u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(b[i].normal, a[i].normal);
+    EXPECT_EQ(b[i].slip, a[i].slip);
+  }
 }
 
 TEST(ReadData, MissingFile) {

@@ -41,6 +41,11 @@ std::vector<FaultDatum> read_fdt_file(const std::filesystem::path& path) {
   return read_fdt_lines(data_file_lines(path, routine));
 }
 
+std::string fdt_exact_line(const FaultDatum& d) {
+  return shortest_real(d.dip_direction) + " " + shortest_real(d.dip) + " " + shortest_real(d.slip_trend) + " " +
+         shortest_real(d.slip_plunge) + " " + std::string(1, d.sense) + "\n";
+}
+
 std::string fdt_line(const FdtRecord& r) {
   return formatted("%6.1f %5.1f %6.1f %5.1f %c\n", r.dip_direction, r.dip, r.slip_trend, r.slip_plunge, r.sense);
 }

@@ -27,4 +27,9 @@ struct FdtRecord {
 // in the columns the example data were made with.
 std::string fdt_line(const FdtRecord& r);
 
+// A datum's record with its angles as stored and its letter, each angle in the
+// shortest decimals that read back as exactly that value: read again, it is
+// the same datum, with the same vectors.
+std::string fdt_exact_line(const FaultDatum& d);
+
 }  // namespace zak

@@ -47,6 +47,10 @@ std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path) {
   return read_fmd_lines(data_file_lines(path, routine));
 }
 
+std::string fmd_exact_line(float strike, float dip, float rake) {
+  return shortest_real(strike) + " " + shortest_real(dip) + " " + shortest_real(rake) + "\n";
+}
+
 std::string fmd_line(const FmdRecord& r) {
   return formatted("%6.1f %5.1f %7.1f\n", r.strike, r.dip, r.rake);
 }

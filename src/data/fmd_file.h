@@ -24,4 +24,8 @@ struct FmdRecord {
 // "strike, dip, rake", one decimal, in the columns the example data were made with.
 std::string fmd_line(const FmdRecord& r);
 
+// "strike, dip, rake" in the shortest decimals that read back as exactly these
+// values, so the mechanism is read again as the same two data.
+std::string fmd_exact_line(float strike, float dip, float rake);
+
 }  // namespace zak

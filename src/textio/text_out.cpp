@@ -1,5 +1,6 @@
 #include "textio/text_out.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -39,6 +40,12 @@ std::string formatted(const char* format, ...) {
   if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, again);
   va_end(again);
   return s;
+}
+
+std::string shortest_real(float v) {
+  char b[32];
+  const auto r = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, r.ptr);
 }
 
 std::string_view trim_right(std::string_view s) {

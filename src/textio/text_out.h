@@ -21,6 +21,10 @@ inline std::string plain_line(std::string_view items) { return " " + std::string
 // printf-style formatting into a string of whatever length the values need.
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The shortest decimal text that reads back as exactly `v` (a finite value),
+// as the free-format reader reads numbers: "95.3", "0.1", "1e-05".
+std::string shortest_real(float v);
+
 // Text without its trailing blanks.
 std::string_view trim_right(std::string_view s);
 

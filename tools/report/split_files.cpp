@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "data_lines.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "output_file.h"
 #include "report_error.h"
 
@@ -21,7 +22,12 @@ std::vector<std::string> write_split(const std::string& dir, const StatesAnalysi
     for (const DatumFit& f : a.data) {
       if (f.state != state) continue;
       const std::size_t u = static_cast<std::size_t>(f.datum) - 1;
-      t += data.focal() ? fmd_record(data.mechanisms[u]) : fdt_record(data.entries[u]);
+      if (data.focal()) {
+        const auto& m = data.mechanisms[u];
+        t += fmd_exact_line(m[0], m[1], m[2]);
+      } else {
+        t += fdt_exact_line(data.entries[u]);
+      }
     }
     return t;
   };
