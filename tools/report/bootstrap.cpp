@@ -126,7 +126,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
     throw ReportError("--bootstrap: a replicate of " + std::to_string(n) + " data cannot draw subsets of k = " +
                       std::to_string(job.rule.k));
   const std::size_t per_entry = job.tables->n_grid * (2 + 2 + 1);  // byte rows, the search's 16-bit rows and bits
-  const std::size_t per_replicate = per_entry * data.entries.size() + job.grid_points->size() * sizeof(GridPoint);
+  const std::size_t per_replicate = per_entry * data.entries.size();
   int threads = std::max(1, std::min(settings.threads, B));
   while (threads > 1 && !memory_fits(4 * per_replicate * static_cast<std::size_t>(threads))) --threads;
 

@@ -35,8 +35,7 @@ struct Bootstrap {
 struct BootstrapJob {
   const JobData* data = nullptr;
   const std::vector<stress::Axes>* grid = nullptr;        // as the grid file gives it
-  const std::vector<GridPoint>* grid_points = nullptr;    // the same, as the processor builds them
-  const Tables* tables = nullptr;                         // of every entry of the data, filled by the processor
+  const Tables* tables = nullptr;  // of every entry of the data on the grid, filled by the processor
   StateRule rule;
   double group_angle = 20;
   Linkage linkage = Linkage::greedy;

@@ -116,7 +116,7 @@ int run(const std::vector<std::string>& args) {
                                                  static_cast<float>(a.phi)));
     const zak::Tables tables = fill_tables(grid_points, data.entries, weights.table, rule.threshold, threads);
     BootstrapSettings bs{o.bootstrap, o.seed, static_cast<std::int32_t>(o.subsets), threads};
-    BootstrapJob bj{&data, &grid.points, &grid_points, &tables, rule, o.group_angle, o.linkage};
+    BootstrapJob bj{&data, &grid.points, &tables, rule, o.group_angle, o.linkage};
     boot = run_bootstrap(bs, bj, analysis);
     char line[200];
     std::snprintf(line, sizeof line, "bootstrap: %d replicates of %zu %s, %lld subsets each, seed %llu: %.1f s",
