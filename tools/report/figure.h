@@ -1,6 +1,8 @@
 #pragma once
-// The figure: equal-area nets of the sigma1 and sigma3 axes of the grid points
-// with hits and of the data, drawn through cairo.
+// The figure, drawn through cairo: equal-area nets of the hit density of the
+// sigma1 and of the sigma3 axes, of the stress states' axes with their
+// confidence and of the data by state; then per state its Mohr diagram and
+// the histogram of the misfits under it.
 #include <string>
 #include <vector>
 
@@ -25,7 +27,13 @@ struct FigureInput {
   const Bootstrap* bootstrap = nullptr;      // the replicates' axes, with --bootstrap
 };
 
-// Draws onto a page of style::page_width x style::page_height user units.
+// The page grows with the number of states: a row of panels for every two.
+struct PageSize {
+  double width = 0, height = 0;  // points
+};
+PageSize page_size(const FigureInput& in);
+
+// Draws onto a page of page_size(in) user units.
 void draw_figure(cairo_t* cr, const FigureInput& in);
 
 enum class FigureFormat { svg, png, pdf };

@@ -1,7 +1,6 @@
 #include "stereonet.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace zak::report {
@@ -45,52 +44,67 @@ std::vector<NetPoint> great_circle(double dip_direction, double dip, int steps) 
   return pts;
 }
 
-stress::Vec slip_direction(const EchoDatum& d) {
-  stress::Vec s = stress::line_vector(d.slip_trend, d.slip_plunge);
-  const double turn = std::sin((d.slip_trend - d.dip_direction) * deg);  // > 0: slip trend clockwise of dip direction
-  bool reverse = false;
-  switch (std::toupper(static_cast<unsigned char>(d.sense))) {
-    case 'R': reverse = true; break;
-    case 'D': reverse = turn < 0; break;
-    case 'S': reverse = turn > 0; break;
-    default: break;
-  }
-  if (reverse) for (double& c : s) c = -c;
-  return s;
+void plane_of_normal(const stress::Vec& normal, double& dip_direction, double& dip) {
+  double trend = 0, plunge = 0;
+  stress::line_angles(normal, trend, plunge);  // the downward pole
+  dip_direction = std::fmod(trend + 180, 360);
+  dip = 90 - plunge;
 }
 
-SlipArrow slip_arrow(const EchoDatum& d) {
-  const stress::Vec s = slip_direction(d);
+std::vector<std::vector<NetPoint>> small_circle(const stress::Vec& axis, double angle_deg, int steps) {
+  stress::Vec a = axis;
+  const double len = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  std::vector<std::vector<NetPoint>> runs;
+  if (len == 0) return runs;
+  for (double& c : a) c /= len;
+  // Two unit vectors perpendicular to the axis.
+  const stress::Vec helper = std::fabs(a[2]) < 0.9 ? stress::Vec{0, 0, 1} : stress::Vec{1, 0, 0};
+  stress::Vec u = {a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2],
+                   a[0] * helper[1] - a[1] * helper[0]};
+  const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (double& c : u) c /= ul;
+  const stress::Vec w = {a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]};
+  const double c = std::cos(angle_deg * deg), s = std::sin(angle_deg * deg);
+  std::vector<NetPoint> run;
+  double last_z = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = 2 * pi * i / steps;
+    stress::Vec v;
+    for (int k = 0; k < 3; ++k) v[k] = c * a[k] + s * (std::cos(t) * u[k] + std::sin(t) * w[k]);
+    // Crossing the horizontal the line's downward end jumps to the far side of the net.
+    if (i > 0 && (v[2] > 0) != (last_z > 0)) {
+      if (run.size() > 1) runs.push_back(run);
+      run.clear();
+    }
+    last_z = v[2];
+    run.push_back(project_vector(v));
+  }
+  if (run.size() > 1) runs.push_back(run);
+  // The circle closes: join the last run to the first when they meet.
+  if (runs.size() > 1) {
+    const NetPoint a0 = runs.front().front(), b0 = runs.back().back();
+    if (std::hypot(a0.x - b0.x, a0.y - b0.y) < 1e-9) {
+      runs.back().insert(runs.back().end(), runs.front().begin() + 1, runs.front().end());
+      runs.erase(runs.begin());
+    }
+  }
+  return runs;
+}
+
+SlipArrow slip_arrow(const stress::Vec& s) {
   SlipArrow a;
   a.at = project_vector(s);
   const double h = std::hypot(s[0], s[1]);
-  if (h < 1e-9) {
+  const double len = std::sqrt(h * h + s[2] * s[2]);
+  if (len == 0 || h < 1e-9 * len) {
     a.has_direction = false;
-  } else {
-    a.dir = {s[0] / h, s[1] / h};
+    return a;
   }
+  a.dir = {s[0] / h, s[1] / h};
+  // A horizontal slip line has two ends on the primitive: the arrow goes to the
+  // one it points to, whatever the rounding of its vertical component.
+  if (std::fabs(s[2]) < 1e-6 * len) a.at = a.dir;
   return a;
-}
-
-std::array<double, 3> ratio_colour(double phi) {
-  // A perceptually ordered ramp (dark blue, teal, green, yellow) that survives grey printing.
-  static const std::array<std::array<double, 3>, 5> stops = {{{0.27, 0.00, 0.33},
-                                                              {0.23, 0.32, 0.55},
-                                                              {0.13, 0.57, 0.55},
-                                                              {0.37, 0.79, 0.38},
-                                                              {0.99, 0.91, 0.14}}};
-  const double t = std::clamp(std::isfinite(phi) ? phi : 0.0, 0.0, 1.0) * (stops.size() - 1);
-  const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(t), stops.size() - 2);
-  const double f = t - static_cast<double>(i);
-  std::array<double, 3> c;
-  for (int k = 0; k < 3; ++k) c[k] = stops[i][k] + f * (stops[i + 1][k] - stops[i][k]);
-  return c;
-}
-
-double symbol_radius(long long hits, long long max_hits, double r_min, double r_max) {
-  if (max_hits <= 0 || hits <= 0) return r_min;
-  const double f = std::sqrt(std::min(1.0, static_cast<double>(hits) / static_cast<double>(max_hits)));
-  return r_min + (r_max - r_min) * f;
 }
 
 }  // namespace zak::report

@@ -1,10 +1,8 @@
 #pragma once
 // Geometry of the lower-hemisphere equal-area (Schmidt) net, pure functions.
 // Net coordinates: unit primitive circle, x East, y North.
-#include <array>
 #include <vector>
 
-#include "results_reader.h"
 #include "stress_space.h"
 
 namespace zak::report {
@@ -21,22 +19,21 @@ NetPoint project_vector(const stress::Vec& v);
 // strike line through the dip line to the other: `steps` + 1 points.
 std::vector<NetPoint> great_circle(double dip_direction, double dip, int steps = 90);
 
-// The movement of the hanging wall, read from the slip line and sense letter
-// as the processor reads them: N as written, R reversed, D / S the end whose
-// trend lies clockwise / counter-clockwise of the dip direction.
-stress::Vec slip_direction(const EchoDatum& d);
+// The dip direction and dip (degrees) of the plane of a normal vector.
+void plane_of_normal(const stress::Vec& normal, double& dip_direction, double& dip);
+
+// A small circle: the lines at `angle_deg` from `axis`, as runs of net points;
+// a circle that crosses the primitive comes back on the far side, so it is
+// broken into runs there.
+std::vector<std::vector<NetPoint>> small_circle(const stress::Vec& axis, double angle_deg, int steps = 120);
 
 struct SlipArrow {
   NetPoint at;              // the slip line's downward end on the net
   NetPoint dir;             // unit, map view of the hanging wall's movement
   bool has_direction = true;  // false for a vertical slip (no map-view direction)
 };
-SlipArrow slip_arrow(const EchoDatum& d);
+// The arrow of the hanging wall's movement `slip`.
+SlipArrow slip_arrow(const stress::Vec& slip);
 
-// Colour of a stress ratio, 0..1 (clamped), from dark blue through green to yellow.
-std::array<double, 3> ratio_colour(double phi);
-
-// Symbol radius growing with the square root of the hits (area ~ hits).
-double symbol_radius(long long hits, long long max_hits, double r_min, double r_max);
 
 }  // namespace zak::report

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "figure_marks.h"
 #include "figure_style.h"
 #include "test_support.h"
 
@@ -17,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunResult;
 using test::TempDir;
+using test_marks::images;
+using test_marks::paths_by_width;
 
 std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -117,15 +120,6 @@ TEST(ReportCli, SaysSoWhenThereAreNoHits) {
             "s3_plunge\tphi\tradius\n");
 }
 
-// Paths of the SVG by line width: each kind of mark has its own.
-std::map<double, int> paths_by_width(const std::string& svg) {
-  std::map<double, int> n;
-  static const std::regex path(R"(<path style="[^"]*stroke-width:([0-9.]+);)");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it)
-    ++n[std::stod((*it)[1])];
-  return n;
-}
-
 // Share of pixels of a PNG that are not white, and whether any is strongly coloured.
 void ink_of(const fs::path& png, double& share, bool& coloured, int& width) {
   cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
@@ -148,21 +142,28 @@ void ink_of(const fs::path& png, double& share, bool& coloured, int& width) {
   cairo_surface_destroy(s);
 }
 
-TEST(ReportFigure, SvgHoldsTheNetsAndOneSymbolPerGridPointWithHits) {
+TEST(ReportFigure, SvgHoldsTheNetsAndAPanelPerState) {
   Job job;
   const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = job.dir.read("fig.svg");
   ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
   auto n = paths_by_width(svg);
-  EXPECT_EQ(n[style::net_outline], 3);
-  EXPECT_EQ(n[style::s1_symbol], 5);
-  EXPECT_EQ(n[style::s3_symbol], 5);
+  EXPECT_EQ(n[style::net_outline], 4);
+  EXPECT_EQ(images(svg), 2);              // the shaded hit density of sigma1 and of sigma3
+  EXPECT_GE(n[style::contour], 2);        // at least one level on each of those nets
+  EXPECT_EQ(n[style::state_axis], 5);     // one state: its sigma1, its sigma3, then all three axes
+  EXPECT_EQ(n[style::label_halo], 5);     // a label for each
   EXPECT_EQ(n[style::plane], 3);
   EXPECT_EQ(n[style::slip_arrow], 3);
-  EXPECT_EQ(n[style::group_mark], 4);     // two groups, on two nets
-  EXPECT_EQ(n[style::legend_symbol], 3);  // 40, 20 and 10 hits
-  EXPECT_EQ(n[style::legend_line], 4);
+  EXPECT_EQ(n[style::mohr_circle], 1);    // its three circles in one path
+  EXPECT_EQ(n[style::mohr_point], 1);     // datum 1 is its own; 2 and 3 belong to no state
+  EXPECT_EQ(n[style::histogram_bar], 3);  // misfits 14.4 (its own), 70.6 and 95.9 in bins of their own
+  EXPECT_EQ(n[style::threshold_mark], 1);
+  EXPECT_EQ(n[style::panel_frame], 2);
+  for (double none : {style::cone, style::replicate_axis, style::class_mark, style::p_axis, style::t_axis})
+    EXPECT_EQ(n[none], 0) << none;
+  EXPECT_DOUBLE_EQ(test_marks::page_height(svg), style::panels_top + style::panel_height + style::page_bottom);
 
   // A real renderer draws it: not blank, and in colour.
   ASSERT_TRUE(fs::exists(RSVG_CONVERT)) << "rsvg-convert (librsvg2-bin) is needed";
@@ -177,19 +178,45 @@ TEST(ReportFigure, SvgHoldsTheNetsAndOneSymbolPerGridPointWithHits) {
   EXPECT_TRUE(coloured);
 }
 
-TEST(ReportFigure, DataThatDidNotFitTheEchoAndNoHitsLeaveMarksOut) {
+TEST(ReportFigure, WithoutHitsTheDataStillShowFromTheirFile) {
   std::string t = no_hits_results();
   t.replace(t.find("  5.0 60.0"), 10, "***** 60.0");
   Job job(t);
   job.dir.write("data.fdt", "90 30 90 30 N\n1005 60 95.3 12 r\n90 60 0 0 D\n");  // what the job read
   const RunResult r = report(job.dir.path(), {"results.txt", "-o", "fig.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
-  auto n = paths_by_width(job.dir.read("fig.svg"));
-  EXPECT_EQ(n[style::net_outline], 3);
-  EXPECT_EQ(n[style::s1_symbol], 0);
-  EXPECT_EQ(n[style::s3_symbol], 0);
-  EXPECT_EQ(n[style::plane], 2);
-  EXPECT_EQ(n[style::slip_arrow], 2);
+  const std::string svg = job.dir.read("fig.svg");
+  auto n = paths_by_width(svg);
+  EXPECT_EQ(n[style::net_outline], 4);
+  EXPECT_EQ(images(svg), 0);
+  EXPECT_EQ(n[style::contour], 0);
+  EXPECT_EQ(n[style::state_axis], 0);
+  EXPECT_EQ(n[style::mohr_circle], 0);
+  // The datum the echo wrote as asterisks is drawn from the data file, as the job read it.
+  EXPECT_EQ(n[style::plane], 3);
+  EXPECT_EQ(n[style::slip_arrow], 3);
+  EXPECT_DOUBLE_EQ(test_marks::page_height(svg), style::panels_top + style::no_state_height + style::page_bottom);
+}
+
+TEST(ReportFigure, FocalMechanismsByTheirChosenPlaneAndRakeClass) {
+  // The focal example: 20 mechanisms, few enough to draw their planes.
+  TempDir d;
+  const fs::path example = fs::path(ZAKARAN_EXAMPLES) / "focal";
+  for (const char* f : {"mechanisms.fmd", "zak_array.txt", "project.txt"}) fs::copy_file(example / f, d.path() / f);
+  fs::create_directories(d.path() / "grids");
+  fs::copy_file(fs::path(ZAKARAN_EXAMPLES) / "grids" / "default.txt", d.path() / "grids" / "default.txt");
+  d.write("pref.txt", "grids/default.txt\n30\n100000000\n\n");
+  const RunResult job = test::run_program(ZAKARAN_EXE, d.path(), {"project.txt"});
+  ASSERT_TRUE(d.exists("results.txt")) << job.out << job.err;
+  const RunResult r = report(d.path(), {"results.txt", "-o", "fig.svg", "--format", "tsv", "--tables", "states"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;  // one state
+  auto n = paths_by_width(d.read("fig.svg"));
+  EXPECT_EQ(n[style::plane], 20);       // the chosen nodal plane of each
+  EXPECT_EQ(n[style::class_mark], 20);  // and its rake class at its slip line
+  EXPECT_EQ(n[style::mohr_point], 20);
+  EXPECT_EQ(n[style::p_axis], 0);
+  EXPECT_EQ(n[style::slip_arrow], 0);
 }
 
 TEST(ReportFigure, PngAndPdfByTheFileName) {
@@ -200,11 +227,11 @@ TEST(ReportFigure, PngAndPdfByTheFileName) {
   bool coloured = false;
   int width = 0;
   ink_of(job.dir.path() / "fig.PNG", share, coloured, width);
-  EXPECT_EQ(width, 1440);  // 900 points at the default 1.6 pixels each
+  EXPECT_EQ(width, 1600);  // 1000 points at the default 1.6 pixels each
   const RunResult small = report(job.dir.path(), {"results.txt", "-o", "small.png", "--png-scale", "0.5"});
   ASSERT_EQ(small.status, 0) << small.err;
   ink_of(job.dir.path() / "small.png", share, coloured, width);
-  EXPECT_EQ(width, 450);
+  EXPECT_EQ(width, 500);
   EXPECT_GT(share, 0.02);
   EXPECT_TRUE(coloured);
   const RunResult p = report(job.dir.path(), {"results.txt", "-o", "fig.pdf"});
@@ -286,7 +313,8 @@ TEST(ReportCli, ReportsOnAJobTheProcessorRan) {
       << r.out;
   auto n = paths_by_width(d.read("fig.svg"));
   EXPECT_EQ(n[style::plane], 6);
-  EXPECT_EQ(n[style::s1_symbol], 1);
+  EXPECT_EQ(n[style::mohr_point], 6);   // one state explains them all
+  EXPECT_EQ(n[style::state_axis], 5);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The equal-area projection and the slip direction read from the sense letter.
+// The equal-area projection, the slip arrows, the planes of normals and small circles.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "data/geometry.h"
 #include "stereonet.h"
 
 namespace zak::report {
@@ -39,49 +40,53 @@ TEST(Stereonet, GreatCirclesRunFromStrikeToStrikeThroughTheDipLine) {
   for (const auto& p : great_circle(0, 90, 30)) EXPECT_NEAR(p.y, 0, 1e-9);
 }
 
-TEST(Stereonet, SlipFollowsTheSenseLetter) {
+TEST(Stereonet, ArrowsPointWhereTheHangingWallMoves) {
+  // The processor's reading of the sense letter gives the slip vector; the
+  // arrow sits at the slip line's downward end and points the hanging wall's way.
   const struct {
-    EchoDatum d;
-    double x, y, z;
+    float dd, dip, trend, plunge;
+    char sense;
+    double at_x, at_y, dir_x, dir_y;
   } cases[] = {
-      {{90, 30, 90, 30, 'N'}, 0.866, 0, -0.5},
-      {{90, 30, 90, 30, 'n'}, 0.866, 0, -0.5},
-      {{90, 30, 90, 30, 'R'}, -0.866, 0, 0.5},
-      {{90, 60, 0, 0, 'D'}, 0, -1, 0},     // trend 0 lies counter-clockwise of 90: reversed to south
-      {{90, 60, 0, 0, 'S'}, 0, 1, 0},
-      {{90, 60, 180, 0, 'd'}, 0, -1, 0},   // clockwise of 90: kept
-      {{90, 60, 180, 0, 's'}, 0, 1, 0},
-      {{90, 60, 90, 60, 'D'}, 0.5, 0, -0.866},  // along the dip direction: kept as written
-      {{90, 60, 90, 60, 'S'}, 0.5, 0, -0.866},
+      {90, 30, 90, 30, 'N', std::sqrt(0.5), 0, 1, 0},   // normal: outward
+      {90, 30, 90, 30, 'R', std::sqrt(0.5), 0, -1, 0},  // reverse: inward
+      {90, 60, 0, 0, 'D', 0, -1, 0, -1},                // trend 0 lies counter-clockwise of 90: south
+      {90, 60, 0, 0, 'S', 0, 1, 0, 1},
+      {90, 60, 180, 0, 'd', 0, -1, 0, -1},              // clockwise of 90: as written
   };
   for (const auto& c : cases) {
-    const auto s = slip_direction(c.d);
-    EXPECT_NEAR(s[0], c.x, 1e-3) << c.d.sense << c.d.slip_trend;
-    EXPECT_NEAR(s[1], c.y, 1e-3) << c.d.sense << c.d.slip_trend;
-    EXPECT_NEAR(s[2], c.z, 1e-3) << c.d.sense << c.d.slip_trend;
+    const DatumVectors v = datum_vectors_from_angles(c.dd, c.dip, c.trend, c.plunge, c.sense);
+    const SlipArrow a = slip_arrow({v.slip.x, v.slip.y, v.slip.z});
+    ASSERT_TRUE(a.has_direction) << c.sense;
+    EXPECT_NEAR(a.at.x, c.at_x, 1e-5) << c.sense << c.trend;
+    EXPECT_NEAR(a.at.y, c.at_y, 1e-5) << c.sense << c.trend;
+    EXPECT_NEAR(a.dir.x, c.dir_x, 1e-5) << c.sense << c.trend;
+    EXPECT_NEAR(a.dir.y, c.dir_y, 1e-5) << c.sense << c.trend;
   }
-}
-
-TEST(Stereonet, ArrowsPointWhereTheHangingWallMoves) {
-  // Normal slip down to the east: at the slip line's point, pointing east (outward).
-  const SlipArrow n = slip_arrow({90, 30, 90, 30, 'N'});
-  EXPECT_NEAR(n.at.x, std::sqrt(0.5), 1e-9);
-  EXPECT_NEAR(n.dir.x, 1, 1e-9);
-  // Reverse: same point, pointing west (inward).
-  const SlipArrow r = slip_arrow({90, 30, 90, 30, 'R'});
-  EXPECT_NEAR(r.at.x, std::sqrt(0.5), 1e-9);
-  EXPECT_NEAR(r.dir.x, -1, 1e-9);
   // Vertical slip has no map-view direction.
-  EXPECT_FALSE(slip_arrow({90, 90, 0, 90, 'N'}).has_direction);
+  EXPECT_FALSE(slip_arrow({0, 0, -1}).has_direction);
 }
 
-TEST(Stereonet, RatioColoursAndSymbolSizes) {
-  EXPECT_NE(ratio_colour(0), ratio_colour(1));
-  EXPECT_EQ(ratio_colour(-0.5), ratio_colour(0));  // clamped
-  EXPECT_EQ(ratio_colour(1.5), ratio_colour(1));
-  EXPECT_DOUBLE_EQ(symbol_radius(100, 100, 2, 10), 10);
-  EXPECT_DOUBLE_EQ(symbol_radius(25, 100, 2, 10), 6);  // area grows with hits
-  EXPECT_LT(symbol_radius(1, 100, 2, 10), symbol_radius(2, 100, 2, 10));
+TEST(Stereonet, PlanesOfNormalsAndSmallCircles) {
+  double dd = 0, dip = 0;
+  plane_of_normal(stress::line_vector(270, 60), dd, dip);  // the downward pole of 090/30
+  EXPECT_NEAR(dd, 90, 1e-9);
+  EXPECT_NEAR(dip, 30, 1e-9);
+  plane_of_normal({0.5, 0, 0.866}, dd, dip);  // an upward normal: the same plane
+  EXPECT_NEAR(dd, 90, 1e-3);
+  EXPECT_NEAR(dip, 30, 1e-3);
+  // Around a vertical axis: one closed ring at the radius of the angle.
+  const auto ring = small_circle({0, 0, -1}, 20, 72);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_EQ(ring[0].size(), 73u);
+  for (const NetPoint& p : ring[0]) EXPECT_NEAR(std::hypot(p.x, p.y), std::sqrt(2.0) * std::sin(10 * M_PI / 180), 1e-9);
+  // Around a horizontal axis the circle crosses the primitive: two runs, on opposite sides of the net.
+  const auto split = small_circle({1, 0, 0}, 15, 120);
+  ASSERT_EQ(split.size(), 2u);
+  EXPECT_LT(split[0][split[0].size() / 2].x * split[1][split[1].size() / 2].x, 0);
+  int points = 0;
+  for (const auto& run : split) points += static_cast<int>(run.size());
+  EXPECT_GE(points, 121);
 }
 
 }  // namespace
