@@ -124,6 +124,7 @@ void state_axes(cairo_t* cr, const Net& n, const std::vector<StressState>& state
       fill_and_outline(cr, state_colour(states[s].number), 1, dark, st::state_axis);
       marks.push_back(square_box(x, y, st::axis_symbol));
     }
+  marks.push_back({n.cx - 6, n.cy - n.r - 15, n.cx + 6, n.cy - n.r - 3});  // the net's "N"
   for (const StressState& s : states)
     for (int axis : axes) {
       const NetPoint p = axis_point(s.axes, axis);
@@ -202,13 +203,13 @@ void states_net(cairo_t* cr, const Net& n, const FigureInput& in) {
   bool cones = false;
   for (const StressState& s : states) {
     if (!s.confidence) continue;
-    cones = true;
+    cones = true;  // said in the legend also when every cone is too wide to draw
     for (int axis : {1, 3}) {
       const AxesView& a = s.axes;
       const stress::Vec v = axis == 1 ? stress::line_vector(a.s1_trend, a.s1_plunge)
                                       : stress::line_vector(a.s3_trend, a.s3_plunge);
       const double angle = axis == 1 ? s.confidence->s1_cone : s.confidence->s3_cone;
-      if (!(angle > 0)) continue;
+      if (!(angle > 0) || angle > st::widest_cone) continue;
       cairo_new_path(cr);
       for (const auto& run : small_circle(v, std::min(angle, 90.0)))
         for (std::size_t i = 0; i < run.size(); ++i)
@@ -238,7 +239,7 @@ void states_net(cairo_t* cr, const Net& n, const FigureInput& in) {
   text(cr, n.cx, y + 14, "of each state's mean tensor, labelled by state", 0.5);
   if (in.bootstrap)
     text(cr, n.cx, y + 28, "dots: axes of " + std::to_string(replicates) + " bootstrap replicates", 0.5);
-  if (cones) text(cr, n.cx, y + 42, "dashed: 95 % cones of σ1 and σ3", 0.5);
+  if (cones) text(cr, n.cx, y + 42, "dashed: 95 % cones of σ1 and σ3 up to " + number(st::widest_cone) + "°", 0.5);
 }
 
 namespace {

@@ -151,7 +151,7 @@ void histogram(cairo_t* cr, double left, double bottom, double w, double h, cons
   // The job's threshold.
   const double limit = in.analysis->rule.threshold;
   cairo_new_path(cr);
-  line(cr, X(limit), Y(0), X(limit), Y(top) - 4);
+  line(cr, X(limit), Y(0), X(limit), Y(top) - 2);
   const double dash[2] = {3, 2};
   cairo_set_dash(cr, dash, 2, 0);
   cairo_set_source_rgb(cr, 0.75, 0.05, 0.05);
@@ -159,17 +159,21 @@ void histogram(cairo_t* cr, double left, double bottom, double w, double h, cons
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   font(cr, 9);
-  text(cr, X(limit) + 3, Y(top) + 2, "threshold " + fmt("%.0f", limit) + "°");
-  // Which data are which.
+  text(cr, X(limit) + 3, Y(top) - 4, "threshold " + fmt("%.0f", limit) + "°");
+  // Which data are which, above the plot.
   font(cr, 9);
-  double kx = X(180) - 70, ky = Y(top) + 8;
-  for (int k = 0; k < 2; ++k) {
+  double kx = X(180);
+  for (int k = 1; k >= 0; --k) {
+    const std::string label = k == 0 ? "its own data" : "other data";
+    kx -= text_width(cr, label);
+    rgb(cr, ink);
+    text(cr, kx, Y(top) - 16, label);
+    kx -= 11;
     const Colour c = k == 0 ? state_colour(state.number) : Colour{0.8, 0.8, 0.8};
     cairo_new_path(cr);
-    cairo_rectangle(cr, kx, ky - 7 + 12 * k, 8, 8);
+    cairo_rectangle(cr, kx, Y(top) - 23, 8, 8);
     fill_and_outline(cr, c, 1, c, st::legend_symbol);
-    rgb(cr, ink);
-    text(cr, kx + 11, ky + 12 * k, k == 0 ? "its own data" : "other data");
+    kx -= 10;
   }
 }
 
@@ -206,7 +210,9 @@ void state_panel(cairo_t* cr, double x, double y, const FigureInput& in, std::si
          10);
   fitted(x + 16, y + 41,
          std::to_string(st_.hits) + " hits (" + fmt("%.1f", 100 * st_.share) + " %); " +
-             std::to_string(st_.data.size()) + (focal ? " mechanisms" : " data") + " its own (" +
+             std::to_string(st_.data.size()) +
+             (focal ? (st_.data.size() == 1 ? " mechanism" : " mechanisms") : (st_.data.size() == 1 ? " datum" : " data")) +
+             " its own (" +
              std::to_string(st_.explained) + " explained), misfit mean " + fmt("%.1f", st_.mean_misfit) + "°, max " +
              fmt("%.1f", st_.max_misfit) + "°",
          10);
@@ -221,7 +227,7 @@ void state_panel(cairo_t* cr, double x, double y, const FigureInput& in, std::si
   }
   const double bottom = y + 190;
   if (in.data) mohr_diagram(cr, x + 40, bottom, 240, in, s);
-  histogram(cr, x + 318, bottom, 155, 110, in, s);
+  histogram(cr, x + 318, bottom, 155, 98, in, s);
 }
 
 }  // namespace zak::report::draw

@@ -46,6 +46,10 @@ constexpr double axis_symbol = 5.5;       // half-size of a state's axis symbol
 constexpr double data_symbol = 3.6;       // half-size of a class or P / T mark
 constexpr double replicate_dot = 1.1;
 
+// Wider 95 % cones are left to the state's panel: drawn, they would cross
+// most of the net and say less than the replicates' axes.
+constexpr double widest_cone = 45;
+
 // Focal data are drawn by their P and T axes, not their planes, above this many mechanisms.
 constexpr int planes_up_to = 60;
 

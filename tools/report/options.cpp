@@ -36,7 +36,7 @@ const char* const usage =
     "  --threads N       threads of the misfits and the replicates (default: OMP_NUM_THREADS,\n"
     "                    else every hardware thread)\n"
     "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n"
-    "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1440 x 800 pixels)\n";
+    "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1600 pixels wide)\n";
 
 namespace {
 

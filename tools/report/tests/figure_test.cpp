@@ -70,7 +70,7 @@ std::string svg_of(const FigureInput& in) {
   return d.read("f.svg");
 }
 
-TEST(Figure, ManyMechanismsShowTheirPAndTAxesAndTheBootstrapItsReplicatesAndCones) {
+TEST(Figure, ManyMechanismsShowTheirPAndTAxesAndTheBootstrapItsReplicatesAndNarrowCones) {
   FocalJob job(style::planes_up_to + 1);
   ASSERT_EQ(job.analysis.states.size(), 1u);
   ASSERT_EQ(job.analysis.states[0].data.size(), static_cast<std::size_t>(style::planes_up_to + 1));
@@ -78,7 +78,7 @@ TEST(Figure, ManyMechanismsShowTheirPAndTAxesAndTheBootstrapItsReplicatesAndCone
   Bootstrap boot;
   boot.settings.replicates = 3;
   boot.matched = {{view_of({50, 5, 140, 2, 0.5})}, {std::nullopt}, {view_of({40, 2, 131, 4, 0.55})}};
-  job.analysis.states[0].confidence = Confidence{2, 8, 12, 0.45, 0.6, 40, 50};
+  job.analysis.states[0].confidence = Confidence{2, 8, 50, 0.45, 0.6, 40, 50};
   FigureInput in = job.input();
   in.bootstrap = &boot;
   const std::string svg = svg_of(in);
@@ -89,7 +89,7 @@ TEST(Figure, ManyMechanismsShowTheirPAndTAxesAndTheBootstrapItsReplicatesAndCone
   EXPECT_EQ(n[style::class_mark], 0);
   EXPECT_EQ(n[style::mohr_point], style::planes_up_to + 1);
   EXPECT_EQ(n[style::replicate_axis], 2 * 3);  // two replicates, three axes each
-  EXPECT_EQ(n[style::cone], 2);                // around sigma1 and sigma3
+  EXPECT_EQ(n[style::cone], 1);                // around sigma1; sigma3's is too wide to draw
 
   // Fewer mechanisms: their chosen planes, no bootstrap, no cones.
   FocalJob few(style::planes_up_to);
