@@ -12,7 +12,7 @@ constexpr double net_radius = 100;
 constexpr double net_centre_y = 205;
 constexpr double net_centre_x[4] = {125, 375, 625, 875};    // sigma1 density, sigma3 density, states, data
 constexpr double panels_top = 405;                           // the first row of state panels
-constexpr double panel_width = 480, panel_height = 225;
+constexpr double panel_width = 480, panel_height = 235;
 constexpr double panel_left[2] = {20, 500};
 constexpr int panel_columns = 2;
 constexpr double page_bottom = 15;
