@@ -9,6 +9,7 @@
 
 #include "core/fp_mode.h"
 #include "core/memory.h"
+#include "grid/grid_point.h"
 #include "processor_link.h"
 #include "random.h"
 #include "report_error.h"
@@ -125,7 +126,14 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
   if (n < static_cast<std::size_t>(job.rule.k))
     throw ReportError("--bootstrap: a replicate of " + std::to_string(n) + " data cannot draw subsets of k = " +
                       std::to_string(job.rule.k));
-  const std::size_t per_entry = job.tables->n_grid * (2 + 2 + 1);  // byte rows, the search's 16-bit rows and bits
+  std::vector<GridPoint> grid_points;
+  grid_points.reserve(job.grid->size());
+  for (const stress::Axes& a : *job.grid)  // the grid file's values, which the processor read as floats
+    grid_points.push_back(make_grid_point(static_cast<float>(a.s1_trend), static_cast<float>(a.s1_plunge),
+                                          static_cast<float>(a.s3_trend), static_cast<float>(a.s3_plunge),
+                                          static_cast<float>(a.phi)));
+  const Tables tables = fill_tables(grid_points, data.entries, *job.weights, job.rule.threshold, settings.threads);
+  const std::size_t per_entry = tables.n_grid * (2 + 2 + 1);  // byte rows, the search's 16-bit rows and bits
   const std::size_t per_replicate = per_entry * data.entries.size();
   int threads = std::max(1, std::min(settings.threads, B));
   while (threads > 1 && !memory_fits(4 * per_replicate * static_cast<std::size_t>(threads))) --threads;
@@ -151,7 +159,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
       }
       for (std::uint32_t e : entries) rd.entries.push_back(data.entries[e]);
       const auto counts =
-          random_search_hits(gather_rows(*job.tables, entries), job.rule.k, data.focal(), settings.subsets, subset_rng);
+          random_search_hits(gather_rows(tables, entries), job.rule.k, data.focal(), settings.subsets, subset_rng);
       std::vector<Hit> hits;
       for (std::size_t g = 0; g < counts.size(); ++g)
         if (counts[g]) hits.push_back({static_cast<std::int64_t>(g) + 1, counts[g]});

@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "grid/grid_point.h"
-#include "grid/tables.h"
+#include "grid/weight_table.h"
 #include "hit_analysis.h"
 #include "search/random.h"
 #include "states.h"
@@ -35,7 +34,7 @@ struct Bootstrap {
 struct BootstrapJob {
   const JobData* data = nullptr;
   const std::vector<stress::Axes>* grid = nullptr;        // as the grid file gives it
-  const Tables* tables = nullptr;  // of every entry of the data on the grid, filled by the processor
+  const WeightTable* weights = nullptr;  // the job's
   StateRule rule;
   double group_angle = 20;
   Linkage linkage = Linkage::greedy;
@@ -46,8 +45,10 @@ struct BootstrapJob {
 // replicate's subsets come from a second generator seeded from the same one.
 std::vector<std::uint32_t> replicate_draw(std::uint64_t seed, int r, std::size_t n, RandomGenerator* subset_rng);
 
-// Runs the replicates on `settings.threads` threads and sets the confidence
-// of every state of `analysis`. The result does not depend on the threads.
+// Fills the job's tables once (the processor's table fill, on the grid as the
+// processor builds it), runs the replicates on `settings.threads` threads and
+// sets the confidence of every state of `analysis`. The result does not
+// depend on the threads.
 Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& job, StatesAnalysis& analysis);
 
 // 95 % confidence of a state from the axes of the replicates' states matched

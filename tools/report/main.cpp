@@ -12,12 +12,11 @@
 #include "bootstrap.h"
 #include "core/fp_mode.h"
 #include "figure.h"
-#include "grid_locator.h"
 #include "grid_reader.h"
 #include "job_data.h"
+#include "job_files.h"
 #include "json_report.h"
 #include "options.h"
-#include "processor_link.h"
 #include "report_error.h"
 #include "results_reader.h"
 #include "split_files.h"
@@ -54,26 +53,6 @@ int header_int(const std::string& value, const std::string& results, const char*
   return v;
 }
 
-// The job's weights: given, or in its home folder with the label the results file names.
-Weights job_weights(const Options& o, const Results& r, std::vector<std::string>& notes) {
-  if (o.weights) {
-    Weights w = read_weights(*o.weights);
-    if (w.label != r.function)
-      notes.push_back("--weights " + *o.weights + ": its label \"" + w.label + "\" is not the job's \"" + r.function +
-                      "\"; used as given");
-    return w;
-  }
-  std::string passed_over;
-  for (const std::string& p : home_file_candidates(o.results, "zak_array.txt")) {
-    Weights w = read_weights(p);
-    if (w.label == r.function) return w;
-    if (passed_over.empty()) passed_over = "; " + p + " is labelled \"" + w.label + "\"";
-  }
-  throw ReportError("--bootstrap needs the job's weights file: no zak_array.txt labelled \"" + r.function +
-                    "\" beside " + o.results + ", one folder up or in the current directory" + passed_over +
-                    "; give it with --weights");
-}
-
 int thread_count(const Options& o) {
   if (o.threads > 0) return o.threads;
   return std::clamp(omp_get_max_threads(), 1, 1024);
@@ -107,22 +86,17 @@ int run(const std::vector<std::string>& args) {
 
   std::optional<Bootstrap> boot;
   if (o.bootstrap > 0 && !analysis.states.empty()) {
-    const Weights weights = job_weights(o, res, notes);
-    std::vector<zak::GridPoint> grid_points;
-    grid_points.reserve(grid.points.size());
-    for (const auto& a : grid.points)
-      grid_points.push_back(zak::make_grid_point(static_cast<float>(a.s1_trend), static_cast<float>(a.s1_plunge),
-                                                 static_cast<float>(a.s3_trend), static_cast<float>(a.s3_plunge),
-                                                 static_cast<float>(a.phi)));
-    const zak::Tables tables = fill_tables(grid_points, data.entries, weights.table, rule.threshold, threads);
+    const Weights weights = locate_weights(o.results, res.function, o.weights, notes);
     BootstrapSettings bs{o.bootstrap, o.seed, static_cast<std::int32_t>(o.subsets), threads};
-    BootstrapJob bj{&data, &grid.points, &tables, rule, o.group_angle, o.linkage};
+    BootstrapJob bj{&data, &grid.points, &weights.table, rule, o.group_angle, o.linkage};
     boot = run_bootstrap(bs, bj, analysis);
     char line[200];
     std::snprintf(line, sizeof line, "bootstrap: %d replicates of %zu %s, %lld subsets each, seed %llu: %.1f s",
                   o.bootstrap, data.units(), data.focal() ? "mechanisms" : "data",
                   static_cast<long long>(o.subsets), static_cast<unsigned long long>(o.seed), boot->seconds);
     notes.push_back(line);
+  } else if (o.bootstrap > 0) {
+    notes.push_back("bootstrap: no stress state to measure");
   }
 
   if (o.split) {

@@ -1,8 +1,9 @@
-#include "grid_locator.h"
+#include "job_files.h"
 
 #include <algorithm>
 #include <filesystem>
 
+#include "report_error.h"
 #include "textio/text_file.h"
 
 namespace zak::report {
@@ -51,6 +52,26 @@ std::vector<std::string> home_file_candidates(const std::string& results_path, c
     if (is_file(p) && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   }
   return out;
+}
+
+Weights locate_weights(const std::string& results_path, const std::string& label,
+                       const std::optional<std::string>& given, std::vector<std::string>& notes) {
+  if (given) {
+    Weights w = read_weights(*given);
+    if (w.label != label)
+      notes.push_back("--weights " + *given + ": its label \"" + w.label + "\" is not the job's \"" + label +
+                      "\"; used as given");
+    return w;
+  }
+  std::string passed_over;
+  for (const std::string& p : home_file_candidates(results_path, "zak_array.txt")) {
+    Weights w = read_weights(p);
+    if (w.label == label) return w;
+    if (passed_over.empty()) passed_over = "; " + p + " is labelled \"" + w.label + "\"";
+  }
+  throw ReportError("--bootstrap needs the job's weights file: no zak_array.txt labelled \"" + label + "\" beside " +
+                    results_path + ", one folder up or in the current directory" + passed_over +
+                    "; give it with --weights");
 }
 
 }  // namespace zak::report

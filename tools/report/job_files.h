@@ -1,8 +1,11 @@
 #pragma once
-// Finding the grid points file that a results file names by file name only.
+// Finding the files of a job that a results file names or implies: its grid
+// points file, files of its home folder, its weights.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "processor_link.h"
 
 namespace zak::report {
 
@@ -17,5 +20,12 @@ std::optional<std::string> locate_grid(const std::string& results_path, const st
 // such as its zak_array.txt) may be: beside the results file, one folder up,
 // and in the current directory, in that order; only those that exist.
 std::vector<std::string> home_file_candidates(const std::string& results_path, const std::string& name);
+
+// The job's weights: the file `given`, or the first zak_array.txt of the home
+// candidates whose label is the results file's `label` ("Function = "). A
+// given file with another label is used, with a line in `notes`. Throws
+// ReportError when none is found or a file is refused.
+Weights locate_weights(const std::string& results_path, const std::string& label,
+                       const std::optional<std::string>& given, std::vector<std::string>& notes);
 
 }  // namespace zak::report
