@@ -22,10 +22,10 @@ void normalise(Point5& p) {
 double chord_of_degrees(double deg) { return 2.0 * std::sin(std::min(deg, 180.0) * pi / 360.0); }
 
 
-// Radius (radians) of a 4-ball whose volume is one point's share of the
-// sphere's area 8 pi^2 / 3: the natural length scale of n points.
-double share_radius(int n) { return std::pow(2.0 * (8.0 * pi * pi / 3.0) / n / (pi * pi), 0.25); }
 }  // namespace
+
+double share_radius_for_area(double area_share) { return std::pow(2.0 * area_share / (pi * pi), 0.25); }
+double share_radius(int n) { return share_radius_for_area(8.0 * pi * pi / 3.0 / n); }
 
 std::vector<Point5> random_sphere_points(int n, std::uint64_t seed) {
   Random rng(seed);
@@ -86,17 +86,18 @@ std::vector<Point5> start_points(int n, std::uint64_t seed) {
   return pts;
 }
 
-// Sweeps of short-range repulsion with bounded steps that shrink, so that
-// the last sweeps only polish. The forces come from neighbour lists:
-// make_lists(pts, chord) gives, for every point, the others within that
-// chord in ascending order. A list is kept until some point has moved
-// relist_in_r since it was made: a pair that came within reach meanwhile is
-// missed for those sweeps, but its force, which falls smoothly to zero at
-// the reach, is still close to nothing.
-template <class MakeLists>
-std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& make_lists) {
+// Sweeps of short-range repulsion at the spacing of the share radius r, with
+// bounded steps that shrink, so that the last sweeps only polish; after each
+// move keep_inside(p) puts the point back into the region being filled. The
+// forces come from neighbour lists: make_lists(pts, chord) gives, for every
+// point, the others within that chord in ascending index order. A list is
+// kept until some point has moved relist_in_r since it was made: a pair that
+// came within reach meanwhile is missed for those sweeps, but its force,
+// which falls smoothly to zero at the reach, is still close to nothing.
+template <class MakeLists, class KeepInside>
+std::vector<Point5> relax(std::vector<Point5> pts, double r, int iterations, MakeLists&& make_lists,
+                          KeepInside&& keep_inside) {
   const int n = static_cast<int>(pts.size());
-  const double r = std::min(share_radius(n), 1.0);
   const double reach = reach_in_r * r;
   NeighbourTable lists;
   std::vector<Point5> at_lists, next(pts.size());
@@ -111,7 +112,7 @@ std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& m
     moved = 0;
 #pragma omp parallel for schedule(static) reduction(max : moved) num_threads(threads_for(n))
     for (int i = 0; i < n; ++i) {
-      next[i] = relaxed(pts, i, lists.of(i), reach, step);
+      next[i] = keep_inside(pts[i], relaxed(pts, i, lists.of(i), reach, step));
       moved = std::max(moved, std::sqrt(chord2(next[i], at_lists[i])));
     }
     pts.swap(next);
@@ -119,20 +120,21 @@ std::vector<Point5> relax(std::vector<Point5> pts, int iterations, MakeLists&& m
   return pts;
 }
 
+// Small leaves suit a table of every point's neighbours.
+NeighbourTable tree_lists(const std::vector<Point5>& p, double chord) { return PointIndex(p, 8).neighbour_table(chord); }
+
 }  // namespace
 
 std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations) {
   std::vector<Point5> pts = start_points(n, seed);
   if (n < 2) return pts;
-  // Small leaves suit a table of every point's neighbours.
-  return relax(std::move(pts), iterations,
-               [](const std::vector<Point5>& p, double chord) { return PointIndex(p, 8).neighbour_table(chord); });
+  return relax(std::move(pts), std::min(share_radius(n), 1.0), iterations, tree_lists, [](const Point5&, const Point5& p) { return p; });
 }
 
 std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int iterations) {
   std::vector<Point5> pts = start_points(n, seed);
   if (n < 2) return pts;
-  return relax(std::move(pts), iterations, [](const std::vector<Point5>& p, double chord) {
+  const auto every_pair = [](const std::vector<Point5>& p, double chord) {
     NeighbourTable t;
     t.offsets.push_back(0);
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -141,7 +143,17 @@ std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int 
       t.offsets.push_back(static_cast<std::int64_t>(t.items.size()));
     }
     return t;
-  });
+  };
+  return relax(std::move(pts), std::min(share_radius(n), 1.0), iterations, every_pair,
+               [](const Point5&, const Point5& p) { return p; });
+}
+
+std::vector<Point5> relaxed_in_region(std::vector<Point5> start, double r,
+                                      const std::function<Point5(const Point5&, const Point5&)>& keep_inside,
+                                      int iterations) {
+  if (start.size() < 2) return start;
+  PointIndex(start).renumber(start);
+  return relax(std::move(start), std::min(r, 1.0), iterations, tree_lists, keep_inside);
 }
 
 std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points) {

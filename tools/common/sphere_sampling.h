@@ -3,6 +3,7 @@
 // spacing, a locality order and neighbour lists. Pure functions of their
 // arguments: the same arguments give the same points on every run.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "stress_space.h"
@@ -17,6 +18,21 @@ std::vector<Point5> even_sphere_points(int n, std::uint64_t seed, int iterations
 // The same points found by the plain form of the neighbour search (every
 // pair), for testing and measuring the fast one against.
 std::vector<Point5> even_sphere_points_reference(int n, std::uint64_t seed, int iterations = 20);
+
+// Radius (radians) of a 4-ball of the volume of one point's share of the
+// sphere's area, 8 pi^2 / 3 in all: the natural length scale of a spread.
+double share_radius_for_area(double area_share);
+double share_radius(int n);  // of n points over the whole sphere
+
+// Points spread evenly over a region of the sphere: `start`, random points
+// in the region, relaxed as even_sphere_points relaxes them, at the spacing
+// of share radius r; after each move keep_inside(p) returns p when it lies in
+// the region and otherwise the nearest point of the region. Points near the
+// region's rim crowd a little, so a caller fills a region somewhat larger
+// than it needs and keeps the inner part.
+std::vector<Point5> relaxed_in_region(std::vector<Point5> start, double r,
+                                      const std::function<Point5(const Point5&, const Point5&)>& keep_inside,
+                                      int iterations = 20);
 
 // Angle in degrees from each point to its nearest other point.
 std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points);
