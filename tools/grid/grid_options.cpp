@@ -1,7 +1,9 @@
 #include "grid_options.h"
 
+#include "axes_text.h"
 #include "cli_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -10,10 +12,21 @@ namespace zak::grid {
 
 const char* const grid_usage =
     "Usage: zakaran-grid --points N --output FILE [--neighbours FILE --within DEGREES]\n"
-    "Writes a grid points file of about N reduced stress tensors spread evenly over\n"
-    "the space of reduced stress tensors, consecutive points close together.\n"
-    "  --points N          number of grid points, 1 to 1000000\n"
+    "       zakaran-grid --around \"T1 P1 T3 P3 PHI\" [--around ...] --radius DEGREES\n"
+    "                    --points N --output FILE [--neighbours FILE --within DEGREES]\n"
+    "Writes a grid points file of N reduced stress tensors spread evenly over the\n"
+    "space of reduced stress tensors, consecutive points close together; with\n"
+    "--around, a local grid for a refined search: about N tensors spread evenly\n"
+    "within DEGREES of angular stress distance of each given tensor.\n"
+    "  --points N          number of grid points, 1 to 1000000; with --around, per\n"
+    "                      tensor (caps that overlap share their points), at most\n"
+    "                      1000000 in all\n"
     "  --output FILE       grid points file to write\n"
+    "  --around \"...\"      sigma1 trend and plunge, sigma3 trend and plunge (degrees,\n"
+    "                      axes at right angles) and stress ratio 0..1 of a tensor\n"
+    "                      the local grid surrounds; repeatable\n"
+    "  --radius DEGREES    how far the local grid reaches from each tensor\n"
+    "                      (0 < DEGREES <= 180)\n"
     "  --neighbours FILE   also write the neighbour file: for each grid point the\n"
     "                      grid points within --within DEGREES of it (0 < DEGREES <= 180)\n"
     "  --help              this text\n";
@@ -39,10 +52,10 @@ bool to_double(const std::string& s, double& v) {
 
 std::string parse_grid_options(const std::vector<std::string>& args, GridOptions& out) {
   out = GridOptions{};
-  bool have_points = false, have_within = false;
+  bool have_points = false, have_within = false, have_radius = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     tools::CliOption opt;
-    if (auto why = tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within"}, opt);
+    if (auto why = tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within", "--around", "--radius"}, opt);
         !why.empty())
       return why;
     if (opt.help) {
@@ -60,6 +73,14 @@ std::string parse_grid_options(const std::vector<std::string>& args, GridOptions
     } else if (name == "--output") {
       if (value.empty()) return "--output needs a file name";
       out.output = value;
+    } else if (name == "--around") {
+      stress::Axes a;
+      if (auto why = stress::parse_axes(value, "--around", a); !why.empty()) return why;
+      out.around.push_back(a);
+    } else if (name == "--radius") {
+      if (!to_double(value, out.radius) || out.radius <= 0 || out.radius > 180)
+        return "--radius '" + value + "' is not an angle above 0 and at most 180 degrees";
+      have_radius = true;
     } else if (name == "--neighbours") {
       if (value.empty()) return "--neighbours needs a file name";
       out.neighbours = value;
@@ -74,6 +95,12 @@ std::string parse_grid_options(const std::vector<std::string>& args, GridOptions
   if (!out.neighbours.empty() && !have_within) return "--neighbours needs --within DEGREES";
   if (out.neighbours.empty() && have_within) return "--within is only used with --neighbours FILE";
   if (out.neighbours == out.output) return "--neighbours and --output name the same file";
+  if (!out.around.empty() && !have_radius) return "--around needs --radius DEGREES";
+  if (out.around.empty() && have_radius) return "--radius is only used with --around \"T1 P1 T3 P3 PHI\"";
+  if (static_cast<long long>(out.points) * static_cast<long long>(std::max<std::size_t>(out.around.size(), 1)) >
+      max_points)
+    return "--points " + std::to_string(out.points) + " for each of " + std::to_string(out.around.size()) +
+           " --around tensors is more than 1000000 points";
   return {};
 }
 

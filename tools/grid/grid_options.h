@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "stress_space.h"
+
 namespace zak::grid {
 
 struct GridOptions {
@@ -11,6 +13,10 @@ struct GridOptions {
   std::string output;
   std::string neighbours;  // empty: no neighbour file
   double within = 0;       // degrees
+  // A local grid: the tensors within `radius` degrees of these (none: the
+  // whole space), `points` per cap.
+  std::vector<stress::Axes> around;
+  double radius = 0;
 };
 
 extern const char* const grid_usage;

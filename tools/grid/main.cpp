@@ -1,5 +1,7 @@
-// zakaran-grid: writes an evenly spread grid of reduced stress tensors and,
-// optionally, its neighbour file.
+// zakaran-grid: writes an evenly spread grid of reduced stress tensors (over
+// the whole space, or a local one around given tensors) and, optionally, its
+// neighbour file.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
   if (!opt.neighbours.empty())
     if (auto why = check_destination(opt.neighbours, "--neighbours"); !why.empty()) return fail(why);
 
-  const std::vector<stress::Point5> points = stress::even_grid(opt.points);
+  const std::vector<stress::Point5> points =
+      opt.around.empty() ? stress::even_grid(opt.points) : stress::local_grid(opt.around, opt.radius, opt.points);
 
   const std::vector<double> nn = stress::nearest_neighbour_angles(points);
   const stress::Spacing sp = stress::spacing_of(nn);
@@ -56,7 +59,18 @@ int main(int argc, char** argv) {
 
   if (auto why = stress::write_file_atomically(opt.output, grid::grid_file_text(points)); !why.empty())
     return fail("cannot write '" + opt.output + "': " + why);
-  std::printf("%d grid points written to %s\n", opt.points, opt.output.c_str());
+  std::printf("%zu grid points written to %s\n", points.size(), opt.output.c_str());
+  if (!opt.around.empty()) {
+    // How closely the grid surrounds each tensor: its nearest grid point.
+    const stress::PointIndex index(points);
+    double farthest = 0;
+    for (const stress::Axes& a : opt.around) {
+      const stress::Point5 c = stress::point_from_tensor(stress::tensor_from_axes(a));
+      farthest = std::max(farthest, stress::angular_distance(c, points[index.nearest(c, -1)]));
+    }
+    std::printf("local grid within %g degrees of %zu tensor%s: each has a grid point within %.2f degrees\n",
+                opt.radius, opt.around.size(), opt.around.size() == 1 ? "" : "s", farthest);
+  }
   std::printf("nearest-neighbour spacing: mean %.2f degrees, largest %.2f degrees\n", sp.mean, sp.largest);
   std::printf("largest step between consecutive grid points: %.2f degrees\n", largest_step);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "grid/grid_points_file.h"
 #include "grid/neighbour_file.h"
@@ -58,6 +59,20 @@ TEST(GridToolTest, HelpAndBadArguments) {
       {"--points", "100", "--output"},
       {"--points", "100", "--output", "missing/g.txt"},
       {"--points", "100", "--output", "."},
+      {"--around", "335 72 65 0 0.4", "--points", "100", "--output", "g.txt"},
+      {"--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4", "--radius", "0", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4", "--radius", "180.5", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4", "--radius", "ten", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4 1", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 sixty 0 0.4", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 95 65 0 0.4", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 1.5", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 20 0.4", "--radius", "10", "--points", "100", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4", "--radius", "10", "--points", "0", "--output", "g.txt"},
+      {"--around", "335 72 65 0 0.4", "--around", "20 5 200 85 0.3", "--radius", "10", "--points", "500001",
+       "--output", "g.txt"},
   };
   for (const auto& args : bad) {
     std::string joined;
@@ -118,6 +133,46 @@ TEST(GridToolTest, GridReadsBackEvenAndInLocalityOrder) {
   ASSERT_EQ(run_grid(again, {"--points", "800", "--output", "g.txt", "--neighbours", "n.txt", "--within", "25"}).status, 0);
   EXPECT_EQ(again.read("g.txt"), text);
   EXPECT_EQ(again.read("n.txt"), dir.read("n.txt"));
+}
+
+TEST(GridToolTest, LocalGridReadsBackWithinItsCapsEvenAndTheSameOnAnyThreadCount) {
+  const std::vector<std::string> args = {"--around", "335 72 65 0 0.4", "--around", "20,5,200,85,0.3", "--radius",
+                                         "12",       "--points", "3000", "--output", "g.txt"};
+  TempDir dir;
+  const auto r = run_grid(dir, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("local grid within 12 degrees of 2 tensors"), std::string::npos) << r.out;
+  const std::string text = dir.read("g.txt");
+  const auto pts = read_grid(text);
+  EXPECT_EQ(std::to_string(pts.size()) + " grid points written to g.txt", r.out.substr(0, r.out.find('\n')));
+  // The two caps lie apart: about 3000 points each.
+  EXPECT_GT(pts.size(), 5400u);
+  EXPECT_LT(pts.size(), 6600u);
+  const stress::Point5 centres[] = {stress::point_from_tensor(stress::tensor_from_axes({335, 72, 65, 0, 0.4})),
+                                    stress::point_from_tensor(stress::tensor_from_axes({20, 5, 200, 85, 0.3}))};
+  std::size_t near_first = 0;
+  for (const auto& p : pts) {
+    const double a = stress::angular_distance(p, centres[0]), b = stress::angular_distance(p, centres[1]);
+    ASSERT_LE(std::min(a, b), 12.0 + 0.005);  // the records' rounding moves a tensor by less than 0.005
+    near_first += a < b;
+  }
+  EXPECT_GT(near_first, pts.size() * 45 / 100);
+  EXPECT_LT(near_first, pts.size() * 55 / 100);
+  const auto spacing = stress::spacing_of(stress::nearest_neighbour_angles(pts));
+  EXPECT_LT(spacing.largest / spacing.mean, 1.35);
+  for (const auto& c : centres) {
+    double nearest = 180;
+    for (const auto& p : pts) nearest = std::min(nearest, stress::angular_distance(p, c));
+    EXPECT_LT(nearest, spacing.mean);
+  }
+
+  // One thread gives the same file.
+  TempDir again;
+  ::setenv("OMP_NUM_THREADS", "1", 1);
+  const auto one = run_grid(again, args);
+  ::unsetenv("OMP_NUM_THREADS");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(again.read("g.txt"), text);
 }
 
 TEST(GridToolTest, NeighbourFileListsExactlyThePointsWithinTheAngle) {
