@@ -6,7 +6,8 @@
 
 namespace zak::test {
 
-SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet* ks) {
+namespace {
+SearchOutcome run(const SearchCase& c, int threads, const KernelSet* ks, const SearchProgress* progress) {
   ConsoleCapture fx;
   const Tables tables = random_tables(c.tables);
   SearchPlan plan;
@@ -16,12 +17,22 @@ SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet*
   plan.random_subsets = c.nrandom;
   RandomGenerator rng;
   rng.seed_random(1, 1);
-  const HitCounts hits = ks ? search(plan, SearchTables(tables), rng, {fx.console, threads, ks})
+  const HitCounts hits = ks ? search(plan, SearchTables(tables), rng, {fx.console, threads, ks, progress})
                             : search_reference(plan, tables, rng, fx.console);
   SearchOutcome o;
   for (std::uint32_t h : hits) o.hits.push_back(static_cast<std::int32_t>(h));
   o.console = fx.out.str();
   return o;
+}
+}  // namespace
+
+SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet* ks) {
+  return run(c, threads, ks, nullptr);
+}
+
+SearchOutcome run_search_case_followed(const SearchCase& c, int threads, const KernelSet& ks,
+                                       const SearchProgress& progress) {
+  return run(c, threads, &ks, &progress);
 }
 
 }  // namespace zak::test

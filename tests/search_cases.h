@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/kernels.h"
+#include "search/progress.h"
 #include "synthetic.h"
 
 namespace zak::test {
@@ -24,5 +25,8 @@ struct SearchOutcome {
 
 // Runs the case with the fixed seed; `ks` null runs the reference form.
 SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet* ks);
+// The fast form, followed by `progress`.
+SearchOutcome run_search_case_followed(const SearchCase& c, int threads, const KernelSet& ks,
+                                       const SearchProgress& progress);
 
 }  // namespace zak::test

@@ -2,6 +2,7 @@
 // set this processor runs, on rows and on synthetic jobs built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -211,6 +212,32 @@ TEST(FastSearches, SameHitsAndConsoleAsReferenceOnOneThread) {
       EXPECT_EQ(got.console, want.console) << c.name << " k=" << c.k << " focal=" << c.focal << " " << ks->name;
     }
   }
+}
+
+TEST(FastSearches, ProgressHookSeesTheRecordsAndLeavesTheConsoleAlone) {
+  std::size_t calls = 0;
+  for (const JobCase& c : job_cases()) {
+    if (c.focal && c.nrandom != 0 && c.tables.n_data / 2 < c.k) continue;
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(c.name) + " k=" + std::to_string(c.k) + " on " + std::to_string(threads) + " threads");
+      std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+      const SearchProgress hook = [&](std::int64_t done, std::int64_t total) { seen.emplace_back(done, total); };
+      const Outcome hooked = test::run_search_case_followed(c, threads, kernels(), hook);
+      if (threads == 1) {
+        const Outcome plain = run_case(c, threads, &kernels());
+        EXPECT_EQ(hooked.hits, plain.hits);
+        EXPECT_EQ(hooked.console, plain.console);
+      }
+      // One call per record on the console, counts growing, never past the total.
+      EXPECT_EQ(seen.size(), static_cast<std::size_t>(std::count(hooked.console.begin(), hooked.console.end(), '\r')));
+      for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_LE(seen[i].first, seen[i].second);
+        if (i > 0) EXPECT_GT(seen[i].first, seen[i - 1].first);
+      }
+      calls += seen.size();
+    }
+  }
+  EXPECT_GT(calls, 0u);
 }
 
 TEST(FastSearches, CasesAreNotTrivial) {

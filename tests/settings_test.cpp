@@ -68,6 +68,32 @@ TEST(ProjectFile, Cases) {
   EXPECT_EQ(s.data_kind(), DataKind::geological);
 }
 
+TEST(ProjectFile, WrittenTextReadsBack) {
+  Project p;
+  p.data_file = " sub/data.fmd";  // a leading blank is part of a name
+  p.save_file = std::string(300, 'r');
+  p.k = 4;
+  p.data_type_word = "s";
+  for (const auto& [nrandom, clock] : {std::pair{0, false}, {1000000, false}, {-3, true}}) {
+    p.random_count = nrandom;
+    p.clock_seed = clock;
+    Project q;
+    ASSERT_TRUE(project_read(split_lines(project_file_text(p)), q));
+    EXPECT_EQ(q.data_file, p.data_file);
+    EXPECT_EQ(q.save_file, p.save_file);
+    EXPECT_EQ(q.k, 4);
+    EXPECT_EQ(q.data_kind(), DataKind::focal);
+    EXPECT_EQ(q.random_count, nrandom);
+    EXPECT_EQ(q.clock_seed, clock && nrandom != 0);
+  }
+  EXPECT_EQ(project_file_text(p), " sub/data.fmd\n" + std::string(300, 'r') + "\n4\ns\n-3\nT\n");
+  // Names a field cannot hold are refused, not cut.
+  for (const std::string bad : {std::string(), std::string(301, 'd'), std::string("d.fdt "), std::string("a\nb")}) {
+    p.data_file = bad;
+    EXPECT_THROW(project_file_text(p), Error) << bad;
+  }
+}
+
 TEST(Paths, FileNameAndHomeComposition) {
   EXPECT_EQ(field_path("sub/dir/data.fdt   "), "sub/dir/data.fdt");
   EXPECT_EQ(path_file_name(field_path("sub/dir/data.fdt   ")), "data.fdt");
@@ -113,6 +139,13 @@ TEST(PrefFile, Cases) {
       EXPECT_EQ(p.grid_file, dir.path().string() + "/grid.txt");
     }
   }
+  test::TempDir dir;
+  dir.write("pref.txt", pref_file_text("grid.txt", 30, 2147483647, "none"));
+  EXPECT_EQ(dir.read("pref.txt"), "grid.txt\n30\n2147483647\nnone\n");
+  const Preferences p = read_pref_file(dir.path().string());
+  EXPECT_EQ(p.grid_file, dir.path() / "grid.txt");
+  EXPECT_EQ(p.iteration_limit, 2147483647);
+  EXPECT_THROW(pref_file_text("g.txt", 30, 1, ""), Error);
   try {
     read_pref_file("/nonexistent");
     FAIL();

@@ -42,7 +42,8 @@ void check_plan(const SearchPlan& plan, std::size_t n_data, const Preferences& p
 }
 }  // namespace
 
-void run_job(const Project& project, std::string_view home, int threads, Console& console) {
+void run_job(const Project& project, std::string_view home, int threads, Console& console,
+             const SearchProgress* progress) {
   JobResults results;
   results.start = stamp_now();
   const SearchPlan plan = plan_of(project);
@@ -67,7 +68,7 @@ void run_job(const Project& project, std::string_view home, int threads, Console
     // releasing them keeps the job's peak at the tables plus the copy.
     const SearchTables work(tables);
     tables = Tables{};
-    hits = search(plan, work, rng, {console, threads});
+    hits = search(plan, work, rng, {console, threads, nullptr, progress});
   }
   results.end = stamp_now();
 

@@ -30,4 +30,17 @@ Preferences read_pref_file(std::string_view home) {
   return p;
 }
 
+std::string pref_file_text(const std::filesystem::path& grid_file, std::int32_t misfit_threshold,
+                           std::int32_t iteration_limit, const std::filesystem::path& neighbour_file) {
+  std::string t = name_field(grid_file, "grid points file name");
+  t += '\n';
+  t += std::to_string(misfit_threshold);
+  t += '\n';
+  t += std::to_string(iteration_limit);
+  t += '\n';
+  t += name_field(neighbour_file, "neighbour file name");
+  t += '\n';
+  return t;
+}
+
 }  // namespace zak

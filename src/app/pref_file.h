@@ -6,6 +6,7 @@
 // unless they are absolute.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace zak {
@@ -19,5 +20,11 @@ struct Preferences {
 
 // Errors are the job's, under "read_pref_file".
 Preferences read_pref_file(std::string_view home_directory);
+
+// The text of a pref.txt that reads back as these settings, with the two file
+// names as given (relative to the home directory). A name that a name field
+// could not hold is a diagnostic, as for the project file.
+std::string pref_file_text(const std::filesystem::path& grid_file, std::int32_t misfit_threshold,
+                           std::int32_t iteration_limit, const std::filesystem::path& neighbour_file);
 
 }  // namespace zak

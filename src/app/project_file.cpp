@@ -39,6 +39,21 @@ Project read_project_lines(const std::vector<std::string>& lines) {
   return p;
 }
 
+std::string project_file_text(const Project& p) {
+  std::string t = name_field(p.data_file, "data file name");
+  t += '\n';
+  t += name_field(p.save_file, "results file name");
+  t += '\n';
+  t += std::to_string(p.k);
+  t += '\n';
+  t += trim_right(p.data_type_word);
+  t += '\n';
+  t += std::to_string(p.random_count);
+  t += '\n';
+  t += p.clock_seed ? "T\n" : "F\n";
+  return t;
+}
+
 Project read_project_file(std::string_view path) {
   const std::string name(trim_right(path));
   std::string why;

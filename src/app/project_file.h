@@ -29,4 +29,11 @@ struct Project {
 Project read_project_file(std::string_view path);
 Project read_project_lines(const std::vector<std::string>& lines);
 
+// The text of a project file that reads back as `p`: the two names as given,
+// k, the data type word, Nrandom, and the seed line (F for the fixed seed,
+// T for the clock), which a job reads only when Nrandom is not 0. A name
+// that the file could not hold (empty, longer than its 300 columns, ending
+// in a blank, or with a line break) is a diagnostic.
+std::string project_file_text(const Project& p);
+
 }  // namespace zak

@@ -17,6 +17,11 @@ inline constexpr std::size_t path_width = 300;
 // The file named by a name field: its first 300 characters without trailing blanks.
 std::filesystem::path field_path(std::string_view field);
 
+// A name as a name field holds it when the programs write one; a name the
+// field could not hold (empty, longer than it, ending in a blank, or with a
+// line break) is a diagnostic that says `what` it is.
+std::string name_field(const std::filesystem::path& name, const char* what);
+
 // A file in the home directory: the home directory without trailing blanks,
 // one separator and the name without trailing blanks, cut to 300 characters
 // (and again without trailing blanks). An absolute name is taken as it stands.

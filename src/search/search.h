@@ -8,6 +8,7 @@
 #include "data/data_kind.h"
 #include "grid/tables.h"
 #include "search/kernels.h"
+#include "search/progress.h"
 #include "search/random.h"
 #include "search/search_tables.h"
 #include "textio/console.h"
@@ -35,6 +36,7 @@ struct SearchRun {
   Console& console;
   int threads = 1;
   const KernelSet* kernels = nullptr;  // null: the best set for this processor (kernels())
+  const SearchProgress* progress = nullptr;  // when set, told of every progress record
 };
 
 // The search, on the working copy of the tables. Its random subsets come

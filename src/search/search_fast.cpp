@@ -179,13 +179,13 @@ std::vector<std::array<std::int16_t, 2>> exhaustive_prefixes(int n, int k) {
 }
 
 template <int K, bool Focal>
-HitCounts exhaustive(const SearchTables& tables, const KernelSet& ks, int threads, Console& console) {
+HitCounts exhaustive(const SearchTables& tables, const KernelSet& ks, int threads, const SearchRun& run) {
   const int n = static_cast<int>(tables.n_data);
   const Combinations comb(n);
   HitCounts hits(tables.n_grid, 0);
   const std::int64_t total64 = count_combinations(static_cast<std::int16_t>(n), static_cast<std::int8_t>(K));
   const std::int32_t total = static_cast<std::int32_t>(total64);
-  ProgressDisplay display(console);
+  ProgressDisplay display(run.console, run.progress);
   display.header();
   display.open();
   const std::int64_t interval = Focal ? 1000 : 10000;
@@ -223,8 +223,8 @@ HitCounts exhaustive(const SearchTables& tables, const KernelSet& ks, int thread
 }
 
 HitCounts random_subsets(const SearchPlan& plan, const SearchTables& tables, RandomGenerator& rng,
-                         const KernelSet& ks, int threads, Console& console) {
-  ProgressDisplay display(console);
+                         const KernelSet& ks, int threads, const SearchRun& run) {
+  ProgressDisplay display(run.console, run.progress);
   display.header();
   HitCounts counts(tables.n_grid, 0);
   display.open();
@@ -285,14 +285,14 @@ HitCounts search(const SearchPlan& plan, const SearchTables& tables, RandomGener
   const KernelSet& ks = run.kernels ? *run.kernels : kernels();
   const int threads = run.threads > 0 ? run.threads : 1;
   if (plan.enumeration == SearchPlan::Enumeration::random)
-    return random_subsets(plan, tables, rng, ks, threads, run.console);
+    return random_subsets(plan, tables, rng, ks, threads, run);
   const bool focal = plan.kind == DataKind::focal;
   if (plan.k == 4)
-    return focal ? exhaustive<4, true>(tables, ks, threads, run.console)
-                 : exhaustive<4, false>(tables, ks, threads, run.console);
+    return focal ? exhaustive<4, true>(tables, ks, threads, run)
+                 : exhaustive<4, false>(tables, ks, threads, run);
   if (plan.k == 5)
-    return focal ? exhaustive<5, true>(tables, ks, threads, run.console)
-                 : exhaustive<5, false>(tables, ks, threads, run.console);
+    return focal ? exhaustive<5, true>(tables, ks, threads, run)
+                 : exhaustive<5, false>(tables, ks, threads, run);
   return HitCounts(tables.n_grid, 0);  // the job refuses other sizes before any search
 }
 
