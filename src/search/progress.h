@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "textio/console.h"
@@ -30,6 +32,22 @@ class ProgressDisplay {
  private:
   Console& console_;
   const SearchProgress* hook_;
+};
+
+// Writes a progress record at most a few times a second, from any thread.
+// It shows the last multiple of the interval reached, as one thread would
+// (so a job smaller than the interval shows none), and counts only grow.
+class ProgressTicker {
+ public:
+  ProgressTicker(ProgressDisplay& d, std::int64_t interval) : display_(d), interval_(interval) {}
+  void maybe(std::int64_t count, std::int32_t total);
+
+ private:
+  ProgressDisplay& display_;
+  const std::int64_t interval_;
+  std::atomic<std::int64_t> last_ms_{0};
+  std::mutex mutex_;
+  std::int64_t shown_ = 0;
 };
 
 }  // namespace zak

@@ -2,7 +2,9 @@
 // The subset search. It scores subsets of k data against every grid point:
 // the grid point with the highest summed fitness (the lowest number among
 // equals) gets a hit when every datum of the subset matches there.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/data_kind.h"
@@ -30,18 +32,31 @@ struct SearchPlan {
   std::int32_t random_subsets = 0;
 };
 
+struct SearchSnapshot;  // the finished part of a search (search/piece_workers.h)
+
 // Where the search shows its progress and how it runs; the kernels do not
-// change the result, nor does the number of threads.
+// change the result, nor does the number of threads, nor a resumption.
 struct SearchRun {
   Console& console;
   int threads = 1;
   const KernelSet* kernels = nullptr;  // null: the best set for this processor (kernels())
   const SearchProgress* progress = nullptr;  // when set, told of every progress record
+  // Pieces already finished, with their counts: the search does the rest.
+  const SearchSnapshot* resume = nullptr;
+  // When set, called with the finished part every `checkpoint_every` while
+  // the search runs, from a thread of its own.
+  std::function<void(const SearchSnapshot&)> checkpoint = nullptr;
+  std::chrono::milliseconds checkpoint_every{std::chrono::minutes(5)};
 };
 
-// The search, on the working copy of the tables. Its random subsets come
-// from `rng`, which the caller seeds (it is not used for every combination).
-HitCounts search(const SearchPlan& plan, const SearchTables& tables, RandomGenerator& rng, const SearchRun& run);
+// The search, on the working copy of the tables. Its random subsets are
+// drawn from `rng` as the caller seeded it (unused for every combination).
+HitCounts search(const SearchPlan& plan, const SearchTables& tables, const RandomGenerator& rng, const SearchRun& run);
+
+// The progress records' total (the subsets of every combination, or the
+// draws) and their interval.
+std::int64_t progress_total(const SearchPlan& plan, std::size_t n_data);
+std::int64_t progress_interval(const SearchPlan& plan);
 
 // The plain scalar form on the byte tables, one thread: the reference the
 // fast form is tested and measured against.

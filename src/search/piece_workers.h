@@ -1,0 +1,90 @@
+#pragma once
+// Counting pieces of the enumeration (search/pieces.h): on the calling
+// thread, or on a team of threads that take their pieces from a source as
+// they finish the last ones.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "search/kernels.h"
+#include "search/pieces.h"
+#include "search/search.h"
+#include "search/search_tables.h"
+
+namespace zak {
+
+// The core: the counts of pieces [r.begin, r.end) of the plan, on the
+// calling thread. Random pieces draw their subsets from `rng`, which must
+// stand at draw r.begin and is left at draw r.end.
+SearchCounts count_range(const SearchPlan& plan, const SearchTables& tables, PieceRange r, RandomGenerator& rng,
+                         const KernelSet& ks);
+
+// Where worker threads take their pieces. The workers call next() one at a
+// time; it returns ranges in increasing order (random pieces are drawn in
+// order from one generator), and an empty range when there are no more.
+class PieceSource {
+ public:
+  virtual ~PieceSource() = default;
+  virtual PieceRange next() = 0;
+};
+
+// Hands out the given ranges in order, in chunks of at most `chunk` pieces.
+class RangeSource : public PieceSource {
+ public:
+  RangeSource(std::vector<PieceRange> ranges, std::int64_t chunk);
+  PieceRange next() override;
+
+ private:
+  std::vector<PieceRange> ranges_;
+  std::size_t at_ = 0;
+  std::int64_t chunk_;
+};
+
+// What the workers tell as they go. Both may be empty.
+struct PieceProgress {
+  // Exact records, on a team of one thread, at multiples of `exact_every`:
+  // every combination calls it after a scored subset with the subsets
+  // counted so far; random subsets before a draw with its number (from 1).
+  std::function<void(std::int64_t)> exact;
+  std::int64_t exact_every = 1;
+  // After each finished range, with the subsets counted so far (those the
+  // workers started from included); from any worker, one at a time.
+  std::function<void(std::int64_t)> finished;
+};
+
+// The finished part of a search: the pieces done and their counts.
+struct SearchSnapshot {
+  SearchCounts counts;
+  PieceSet done;
+};
+
+// A team of workers over the pieces of one plan. The counts of a range are
+// added to the shared ones only when the whole range is finished, so that
+// snapshot() always shows whole pieces with their exact counts.
+class PieceWorkers {
+ public:
+  // `first_draw`: the generator at draw 1 (unused for every combination).
+  // `start`: pieces already finished, and their counts.
+  PieceWorkers(const SearchPlan& plan, const SearchTables& tables, const KernelSet& ks,
+               const RandomGenerator& first_draw, SearchSnapshot start = {});
+  // Counts on `threads` threads until the source runs dry.
+  void run(PieceSource& source, int threads, const PieceProgress& progress);
+  // The finished part so far; safe from any thread, also while run() runs.
+  SearchSnapshot snapshot() const;
+  // The counts, once run() has returned.
+  SearchCounts take_counts();
+
+ private:
+  struct Team;
+  const SearchPlan plan_;
+  const SearchTables& tables_;
+  const KernelSet& ks_;
+  RandomGenerator rng_;          // the walk along the one sequence of draws
+  std::int64_t next_draw_ = 0;   // the piece rng_ stands at
+  mutable std::mutex mutex_;     // guards state_
+  SearchSnapshot state_;
+};
+
+}  // namespace zak

@@ -1,0 +1,41 @@
+#pragma once
+// One thread's scoring of subsets on the padded 16-bit rows and match bits:
+// the subtrees of every combination and the drawn subsets of the random
+// search. Hits are listed as grid points and added by the caller.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "search/kernels.h"
+#include "search/search.h"
+#include "search/search_tables.h"
+
+namespace zak {
+
+// Progress records at exact points: `record` is called with the counter
+// when it is a multiple of `every`.
+struct ExactRecords {
+  std::int64_t every = 1;
+  std::function<void(std::int64_t)> record;
+};
+
+class SubsetWorker {
+ public:
+  virtual ~SubsetWorker() = default;
+  // Every combination: the subtree of the subsets that begin with (i1, i2).
+  // `counter` accounts for every subset of it; `exact`, when given, records
+  // the counter after a scored subset.
+  virtual void subtree(int i1, int i2, std::int64_t& counter, const ExactRecords* exact) = 0;
+  // Random subsets: scores `count` drawn subsets, five entries apart.
+  virtual void drawn(const std::int16_t* subsets, std::size_t count) = 0;
+
+  // 0-based grid points hit since the caller last took them.
+  std::vector<std::int32_t> hits;
+};
+
+// Scratch rows for the plan's k and data type, made once per thread.
+std::unique_ptr<SubsetWorker> make_subset_worker(const SearchPlan& plan, const SearchTables& tables,
+                                                 const KernelSet& ks);
+
+}  // namespace zak
