@@ -20,8 +20,6 @@ void normalise(Point5& p) {
 }
 
 double chord_of_degrees(double deg) { return 2.0 * std::sin(std::min(deg, 180.0) * pi / 360.0); }
-
-
 }  // namespace
 
 double share_radius_for_area(double area_share) { return std::pow(2.0 * area_share / (pi * pi), 0.25); }
