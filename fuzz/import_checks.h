@@ -1,6 +1,6 @@
 #pragma once
 // The importer's promises, checked on every fuzzed input: either an
-// ImportError that names the file with a one-line message, or data in range
+// error (zak::Error) that names the file with a one-line message, or data in range
 // whose data file the processor's own reader takes, with one row of kept
 // columns per datum.
 #include <algorithm>
@@ -24,9 +24,9 @@ inline void check_import(const std::uint8_t* data, std::size_t size, const std::
   ImportedData d;
   try {
     d = import_text(text, name, options);
-  } catch (const ImportError& e) {
-    check(e.file == name, "error names the file", e.file);
-    check(e.line >= 0 && e.column >= 0 && (e.line > 0 || e.column == 0), "place", e.text());
+  } catch (const Error& e) {
+    check(!e.is_report() && e.file == name, "error names the file", e.file);
+    check(e.line.value_or(1) > 0 && e.column >= 0 && (e.line || e.column == 0), "place", e.what());
     check(!e.message.empty() && e.message.find('\n') == std::string::npos && e.message.size() < 600,
           "one-line message", e.message);
     return;

@@ -135,5 +135,22 @@ TEST(ReadData, MissingFile) {
   }
 }
 
+// The writers' lines in each style, as the readers take them back.
+TEST(DataLines, WrittenLinesReadBack) {
+  const FdtRecord f{183.474f, 53.5f, 207.44f, 0.05f, 'd'};
+  EXPECT_EQ(fdt_line(f), " 183.5  53.5  207.4   0.1 d\n");
+  EXPECT_EQ(fdt_line(f, AngleStyle::two_decimals), "183.47 53.50 207.44 0.05 d\n");
+  for (AngleStyle style : {AngleStyle::columns, AngleStyle::two_decimals}) {
+    const auto d = read_fdt_lines(split_lines(fdt_line(f, style)));
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].sense, 'd');
+    EXPECT_NEAR(d[0].slip_trend, 207.44f, 0.05f);
+  }
+  const FmdRecord m{359.95f, 60.25f, -179.99f};
+  EXPECT_EQ(fmd_line(m), " 360.0  60.2  -180.0\n");
+  EXPECT_EQ(fmd_line(m, AngleStyle::two_decimals), "359.95 60.25 -179.99\n");
+  EXPECT_EQ(read_fmd_lines(split_lines(fmd_line(m, AngleStyle::two_decimals))).size(), 2u);
+}
+
 }  // namespace
 }  // namespace zak

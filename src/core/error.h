@@ -3,8 +3,8 @@
 // once, at the top of the program.
 //  - With a routine it is a job's fatal report on the console. The routine
 //    names are part of the output, whatever the C++ functions are called.
-//  - Without one it is a single line on standard error, "program: message",
-//    naming the file; an empty message is a refusal that adds nothing more.
+//  - Without one it is a single line on standard error, "program: " and
+//    what(), naming the file; an empty one is a refusal that adds nothing.
 // Console lines that a failure shows before its report travel with it.
 #include <cstdint>
 #include <exception>
@@ -15,6 +15,13 @@
 
 namespace zak {
 
+// What a failed write of a file met, for programs that word it themselves.
+struct FileFault {
+  std::string path;      // the file written (the one a link names, when followed)
+  std::string reason;    // the system's reason, or what stood in the way
+  bool writing = false;  // the destination was usable; writing the data failed
+};
+
 class Error : public std::exception {
  public:
   // A failure the job reports under `routine`; `line` is a data file's entry number.
@@ -22,19 +29,31 @@ class Error : public std::exception {
                   std::optional<std::int32_t> line = std::nullopt);
   // A one-line diagnostic.
   static Error diagnostic(std::string message);
+  // A one-line diagnostic at a place in a file: "FILE:LINE:COLUMN: message",
+  // the line and column left out when 0.
+  static Error at(std::string file, int line, int column, std::string message);
   // A refusal whose console lines, if any, say all there is to say.
   static Error refusal() { return Error{}; }
+  // A file that could not be written: "cannot write PATH: REASON".
+  static Error write_failed(FileFault fault);
 
   // Adds a console line shown before the report.
   Error&& with_console_line(std::string text) &&;
 
   bool is_report() const { return !routine.empty(); }
-  const char* what() const noexcept override { return message.c_str(); }
+  // The diagnostic's line (without the program's name), or the report's message.
+  const char* what() const noexcept override;
 
   std::string routine;
   std::string message;
   std::optional<std::int32_t> line;
+  int column = 0;
+  std::string file;  // named at the start of a diagnostic, with the line and column
   std::vector<std::string> console_lines;
+  std::optional<FileFault> write;
+
+ private:
+  mutable std::string text_;
 };
 
 }  // namespace zak

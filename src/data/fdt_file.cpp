@@ -46,7 +46,9 @@ std::string fdt_exact_line(const FaultDatum& d) {
          shortest_real(d.slip_plunge) + " " + std::string(1, d.sense) + "\n";
 }
 
-std::string fdt_line(const FdtRecord& r) {
+std::string fdt_line(const FdtRecord& r, AngleStyle style) {
+  if (style == AngleStyle::two_decimals)
+    return formatted("%.2f %.2f %.2f %.2f %c\n", r.dip_direction, r.dip, r.slip_trend, r.slip_plunge, r.sense);
   return formatted("%6.1f %5.1f %6.1f %5.1f %c\n", r.dip_direction, r.dip, r.slip_trend, r.slip_plunge, r.sense);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_kind.h"
 #include "data/fault_datum.h"
 
 namespace zak {
@@ -23,9 +24,8 @@ struct FdtRecord {
   char sense = 'N';
 };
 
-// "dip direction, dip, slip trend, slip plunge, sense letter", one decimal,
-// in the columns the example data were made with.
-std::string fdt_line(const FdtRecord& r);
+// "dip direction, dip, slip trend, slip plunge, sense letter" in the given style.
+std::string fdt_line(const FdtRecord& r, AngleStyle style = AngleStyle::columns);
 
 // A datum's record with its angles as stored and its letter, each angle in the
 // shortest decimals that read back as exactly that value: read again, it is

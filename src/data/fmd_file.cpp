@@ -51,7 +51,8 @@ std::string fmd_exact_line(float strike, float dip, float rake) {
   return shortest_real(strike) + " " + shortest_real(dip) + " " + shortest_real(rake) + "\n";
 }
 
-std::string fmd_line(const FmdRecord& r) {
+std::string fmd_line(const FmdRecord& r, AngleStyle style) {
+  if (style == AngleStyle::two_decimals) return formatted("%.2f %.2f %.2f\n", r.strike, r.dip, r.rake);
   return formatted("%6.1f %5.1f %7.1f\n", r.strike, r.dip, r.rake);
 }
 

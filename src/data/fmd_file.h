@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_kind.h"
 #include "data/fault_datum.h"
 
 namespace zak {
@@ -21,8 +22,8 @@ struct FmdRecord {
   double strike = 0, dip = 0, rake = 0;  // degrees
 };
 
-// "strike, dip, rake", one decimal, in the columns the example data were made with.
-std::string fmd_line(const FmdRecord& r);
+// "strike, dip, rake" in the given style.
+std::string fmd_line(const FmdRecord& r, AngleStyle style = AngleStyle::columns);
 
 // "strike, dip, rake" in the shortest decimals that read back as exactly these
 // values, so the mechanism is read again as the same two data.

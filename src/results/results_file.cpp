@@ -1,16 +1,7 @@
 #include "results/results_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cerrno>
-#include <cstdlib>
-#include <cstdio>
-#include <cstring>
-
 #include "core/error.h"
+#include "core/file_writer.h"
 #include "core/paths.h"
 #include "textio/text_out.h"
 
@@ -47,76 +38,16 @@ std::string format_results(const JobResults& r) {
   return out;
 }
 
-namespace {
-bool write_all(int fd, const std::string& text) {
-  std::size_t off = 0;
-  while (off < text.size()) {
-    ssize_t n = ::write(fd, text.data() + off, text.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    off += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-}  // namespace
-
-namespace {
-[[noreturn]] void write_failed(const std::string& path, int err) {
-  throw Error::diagnostic("cannot write the results file " + path + ": " + std::strerror(err));
-}
-}  // namespace
-
 void save_results(const std::filesystem::path& save_file, const JobResults& r) {
-  std::string path = save_file.native();
-  if (path.empty()) throw Error::in("ZAK_save_results", "File I/O error");
-  // A link is followed: the file it names is the one replaced.
-  char resolved[PATH_MAX];
-  struct stat lst{};
-  if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
-    path = resolved;
-  struct stat st{};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw Error::in("ZAK_save_results", "File I/O error");
-  const std::string text = format_results(r);
-
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or pipe cannot be replaced: it is written directly.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw Error::in("ZAK_save_results", "File I/O error");
-    const bool ok = write_all(fd, text);
-    const int saved = errno;
-    if (::close(fd) != 0 || !ok) write_failed(path, ok ? errno : saved);
-    return;
-  }
-
-  // The temporary file lies in the same directory, so that the rename is
-  // atomic; its name is short, whatever the length of the final one.
-  const std::size_t slash = path.rfind('/');
-  std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".zakaran-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw Error::in("ZAK_save_results", "File I/O error");
-  // Keep the permissions of the file replaced; a new one gets the usual ones.
-  mode_t mode;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  const bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-  const int saved = errno;
-  if (::close(fd) != 0 || !ok) {
-    const int e = ok ? errno : saved;
-    ::unlink(tmp.c_str());
-    write_failed(path, e);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    throw Error::in("ZAK_save_results", "File I/O error");
+  // A results file that cannot be put in place is the job's error; one whose
+  // data could not be written is named with the system's reason.
+  try {
+    if (save_file.empty()) throw Error::in("ZAK_save_results", "File I/O error");
+    write_file(save_file, format_results(r));
+  } catch (const Error& e) {
+    if (!e.write) throw;
+    if (!e.write->writing) throw Error::in("ZAK_save_results", "File I/O error");
+    throw Error::diagnostic("cannot write the results file " + e.write->path + ": " + e.write->reason);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/error.h"
+
 namespace zak::stress {
 
 namespace {
@@ -31,22 +33,21 @@ std::vector<std::string> split(const std::string& text, const std::string& seps)
 }
 }  // namespace
 
-std::string parse_axes(const std::string& text, const std::string& option, Axes& out) {
+Axes parse_axes(const std::string& text, const std::string& option) {
   const std::string head = option + " '" + text + "'";
   const auto parts = split(text, " \t,");
-  if (parts.size() != 5) return head + " needs five numbers: T1 P1 T3 P3 PHI";
+  if (parts.size() != 5) throw Error::diagnostic(head + " needs five numbers: T1 P1 T3 P3 PHI");
   double v[5];
   for (int i = 0; i < 5; ++i)
-    if (!to_double(parts[i], v[i])) return head + ": '" + parts[i] + "' is not a number";
+    if (!to_double(parts[i], v[i])) throw Error::diagnostic(head + ": '" + parts[i] + "' is not a number");
   const Axes a{v[0], v[1], v[2], v[3], v[4]};
-  if (std::fabs(a.s1_plunge) > 90 || std::fabs(a.s3_plunge) > 90) return head + ": a plunge lies outside -90..90 degrees";
-  if (a.phi < 0 || a.phi > 1) return head + ": the stress ratio lies outside 0..1";
+  if (std::fabs(a.s1_plunge) > 90 || std::fabs(a.s3_plunge) > 90) throw Error::diagnostic(head + ": a plunge lies outside -90..90 degrees");
+  if (a.phi < 0 || a.phi > 1) throw Error::diagnostic(head + ": the stress ratio lies outside 0..1");
   const Vec s1 = line_vector(a.s1_trend, a.s1_plunge), s3 = line_vector(a.s3_trend, a.s3_plunge);
   // sin(0.5 degree): the axes must be at right angles to within half a degree.
   if (std::fabs(s1[0] * s3[0] + s1[1] * s3[1] + s1[2] * s3[2]) > 0.0087265)
-    return head + ": the sigma1 and sigma3 axes are not at right angles";
-  out = a;
-  return {};
+    throw Error::diagnostic(head + ": the sigma1 and sigma3 axes are not at right angles");
+  return a;
 }
 
 }  // namespace zak::stress

@@ -8,8 +8,8 @@ namespace zak::stress {
 
 // Reads sigma1 trend and plunge, sigma3 trend and plunge (degrees; plunges
 // within -90..90, the axes at right angles to within half a degree) and the
-// stress ratio (0..1), separated by blanks, tabs or commas. Returns what is
-// wrong with the text, naming `option`, or an empty text.
-std::string parse_axes(const std::string& text, const std::string& option, Axes& out);
+// stress ratio (0..1), separated by blanks, tabs or commas. What is wrong with
+// the text is a diagnostic (zak::Error) naming `option`.
+Axes parse_axes(const std::string& text, const std::string& option);
 
 }  // namespace zak::stress

@@ -1,14 +1,15 @@
 #include "cli_options.h"
 
+#include "core/error.h"
+
 namespace zak::tools {
 
-std::string next_option(const std::vector<std::string>& args, std::size_t& i,
-                        std::initializer_list<const char*> known, CliOption& out) {
-  out = CliOption{};
+CliOption next_option(const std::vector<std::string>& args, std::size_t& i, std::initializer_list<const char*> known) {
+  CliOption out;
   std::string name = args[i];
   if (name == "--help" || name == "-h") {
     out.help = true;
-    return {};
+    return out;
   }
   bool inline_value = false;
   if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -18,13 +19,13 @@ std::string next_option(const std::vector<std::string>& args, std::size_t& i,
   }
   bool ok = false;
   for (const char* k : known) ok = ok || name == k;
-  if (!ok) return "unknown argument '" + args[i] + "'";
+  if (!ok) throw Error::diagnostic("unknown argument '" + args[i] + "'");
   if (!inline_value) {
-    if (i + 1 >= args.size()) return "option " + name + " needs a value";
+    if (i + 1 >= args.size()) throw Error::diagnostic("option " + name + " needs a value");
     out.value = args[++i];
   }
   out.name = name;
-  return {};
+  return out;
 }
 
 }  // namespace zak::tools

@@ -12,8 +12,7 @@ struct CliOption {
 };
 
 // Reads the option at args[i] (one of `known`) and its value, leaving i on the
-// last argument used. Returns what is wrong with it, or an empty text.
-std::string next_option(const std::vector<std::string>& args, std::size_t& i,
-                        std::initializer_list<const char*> known, CliOption& out);
+// last argument used. What is wrong with it is a diagnostic (zak::Error).
+CliOption next_option(const std::vector<std::string>& args, std::size_t& i, std::initializer_list<const char*> known);
 
 }  // namespace zak::tools

@@ -2,6 +2,7 @@
 
 #include "axes_text.h"
 #include "cli_options.h"
+#include "core/error.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,58 +51,54 @@ bool to_double(const std::string& s, double& v) {
 }
 }  // namespace
 
-std::string parse_grid_options(const std::vector<std::string>& args, GridOptions& out) {
-  out = GridOptions{};
+GridOptions parse_grid_options(const std::vector<std::string>& args) {
+  GridOptions out;
   bool have_points = false, have_within = false, have_radius = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    tools::CliOption opt;
-    if (auto why = tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within", "--around", "--radius"}, opt);
-        !why.empty())
-      return why;
+    const tools::CliOption opt =
+        tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within", "--around", "--radius"});
     if (opt.help) {
       out.help = true;
-      return {};
+      return out;
     }
     const std::string& name = opt.name;
     const std::string& value = opt.value;
     if (name == "--points") {
       long v;
       if (!to_int(value, v) || v < 1 || v > max_points)
-        return "--points '" + value + "' is not a whole number from 1 to 1000000";
+        throw Error::diagnostic("--points '" + value + "' is not a whole number from 1 to 1000000");
       out.points = static_cast<int>(v);
       have_points = true;
     } else if (name == "--output") {
-      if (value.empty()) return "--output needs a file name";
+      if (value.empty()) throw Error::diagnostic("--output needs a file name");
       out.output = value;
     } else if (name == "--around") {
-      stress::Axes a;
-      if (auto why = stress::parse_axes(value, "--around", a); !why.empty()) return why;
-      out.around.push_back(a);
+      out.around.push_back(stress::parse_axes(value, "--around"));
     } else if (name == "--radius") {
       if (!to_double(value, out.radius) || out.radius <= 0 || out.radius > 180)
-        return "--radius '" + value + "' is not an angle above 0 and at most 180 degrees";
+        throw Error::diagnostic("--radius '" + value + "' is not an angle above 0 and at most 180 degrees");
       have_radius = true;
     } else if (name == "--neighbours") {
-      if (value.empty()) return "--neighbours needs a file name";
+      if (value.empty()) throw Error::diagnostic("--neighbours needs a file name");
       out.neighbours = value;
     } else {
       if (!to_double(value, out.within) || out.within <= 0 || out.within > 180)
-        return "--within '" + value + "' is not an angle above 0 and at most 180 degrees";
+        throw Error::diagnostic("--within '" + value + "' is not an angle above 0 and at most 180 degrees");
       have_within = true;
     }
   }
-  if (!have_points) return "--points is required";
-  if (out.output.empty()) return "--output is required";
-  if (!out.neighbours.empty() && !have_within) return "--neighbours needs --within DEGREES";
-  if (out.neighbours.empty() && have_within) return "--within is only used with --neighbours FILE";
-  if (out.neighbours == out.output) return "--neighbours and --output name the same file";
-  if (!out.around.empty() && !have_radius) return "--around needs --radius DEGREES";
-  if (out.around.empty() && have_radius) return "--radius is only used with --around \"T1 P1 T3 P3 PHI\"";
+  if (!have_points) throw Error::diagnostic("--points is required");
+  if (out.output.empty()) throw Error::diagnostic("--output is required");
+  if (!out.neighbours.empty() && !have_within) throw Error::diagnostic("--neighbours needs --within DEGREES");
+  if (out.neighbours.empty() && have_within) throw Error::diagnostic("--within is only used with --neighbours FILE");
+  if (out.neighbours == out.output) throw Error::diagnostic("--neighbours and --output name the same file");
+  if (!out.around.empty() && !have_radius) throw Error::diagnostic("--around needs --radius DEGREES");
+  if (out.around.empty() && have_radius) throw Error::diagnostic("--radius is only used with --around \"T1 P1 T3 P3 PHI\"");
   if (static_cast<long long>(out.points) * static_cast<long long>(std::max<std::size_t>(out.around.size(), 1)) >
       max_points)
-    return "--points " + std::to_string(out.points) + " for each of " + std::to_string(out.around.size()) +
-           " --around tensors is more than 1000000 points";
-  return {};
+    throw Error::diagnostic("--points " + std::to_string(out.points) + " for each of " + std::to_string(out.around.size()) +
+           " --around tensors is more than 1000000 points");
+  return out;
 }
 
 }  // namespace zak::grid

@@ -21,7 +21,7 @@ struct GridOptions {
 
 extern const char* const grid_usage;
 
-// Returns an empty string when the arguments are valid, otherwise the reason.
-std::string parse_grid_options(const std::vector<std::string>& args, GridOptions& out);
+// The options; arguments that are not valid are a diagnostic (zak::Error) saying why.
+GridOptions parse_grid_options(const std::vector<std::string>& args);
 
 }  // namespace zak::grid

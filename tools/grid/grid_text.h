@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the grid points file and the neighbour file.
+// The texts of the grid points file and the neighbour file of the tool's
+// points, written by the processor's own modules of those formats.
 #include <string>
 #include <vector>
 

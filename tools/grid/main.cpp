@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+#include "core/file_writer.h"
 #include "grid_options.h"
 #include "grid_text.h"
-#include "output_file.h"
 #include "point_index.h"
 #include "sphere_sampling.h"
 #include "stress_grids.h"
@@ -22,31 +23,40 @@ int fail(const std::string& why) {
 }
 
 // Refuses before the long computation when a file could not be written.
-std::string check_destination(const std::string& path, const char* option) {
+void check_destination(const std::string& path, const char* option) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path p(path);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  if (fs::is_directory(p, ec)) return std::string(option) + " '" + path + "' is a directory";
-  if (!fs::is_directory(dir, ec)) return std::string(option) + " '" + path + "': no directory " + dir.string();
-  return {};
+  if (fs::is_directory(p, ec)) throw zak::Error::diagnostic(std::string(option) + " '" + path + "' is a directory");
+  if (!fs::is_directory(dir, ec))
+    throw zak::Error::diagnostic(std::string(option) + " '" + path + "': no directory " + dir.string());
 }
 
-}  // namespace
+// Writes a whole file through the one writer; a failure names the file.
+void write(const std::string& path, const std::string& text) {
+  try {
+    zak::write_file(path, text);
+  } catch (const zak::Error& e) {
+    if (!e.write) throw;
+    throw zak::Error::diagnostic("cannot write '" + path + "': " + e.write->reason);
+  }
+}
 
-int main(int argc, char** argv) {
+int run(const std::vector<std::string>& args) {
   using namespace zak;
-  std::vector<std::string> args(argv + 1, argv + argc);
   grid::GridOptions opt;
-  if (const std::string why = grid::parse_grid_options(args, opt); !why.empty())
-    return fail(why + " (see --help)");
+  try {
+    opt = grid::parse_grid_options(args);
+  } catch (const Error& e) {
+    return fail(std::string(e.what()) + " (see --help)");
+  }
   if (opt.help) {
     std::fputs(grid::grid_usage, stdout);
     return 0;
   }
-  if (auto why = check_destination(opt.output, "--output"); !why.empty()) return fail(why);
-  if (!opt.neighbours.empty())
-    if (auto why = check_destination(opt.neighbours, "--neighbours"); !why.empty()) return fail(why);
+  check_destination(opt.output, "--output");
+  if (!opt.neighbours.empty()) check_destination(opt.neighbours, "--neighbours");
 
   const std::vector<stress::Point5> points =
       opt.around.empty() ? stress::even_grid(opt.points) : stress::local_grid(opt.around, opt.radius, opt.points);
@@ -57,8 +67,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < points.size(); ++i)
     largest_step = std::max(largest_step, stress::angular_distance(points[i - 1], points[i]));
 
-  if (auto why = stress::write_file_atomically(opt.output, grid::grid_file_text(points)); !why.empty())
-    return fail("cannot write '" + opt.output + "': " + why);
+  write(opt.output, grid::grid_file_text(points));
   std::printf("%zu grid points written to %s\n", points.size(), opt.output.c_str());
   if (!opt.around.empty()) {
     // How closely the grid surrounds each tensor: its nearest grid point.
@@ -88,13 +97,21 @@ int main(int argc, char** argv) {
         nearest[i] = j < 0 ? static_cast<int>(i) : j;
       }
     }
-    if (auto why = stress::write_file_atomically(opt.neighbours, grid::neighbour_file_text(lists, nearest));
-        !why.empty())
-      return fail("cannot write '" + opt.neighbours + "': " + why);
+    write(opt.neighbours, grid::neighbour_file_text(lists, nearest));
     std::printf("neighbour lists within %g degrees written to %s: mean %.1f neighbours per point",
                 opt.within, opt.neighbours.c_str(), points.empty() ? 0.0 : double(total) / points.size());
     if (lonely) std::printf(", %zu points with none listed with their nearest point", lonely);
     std::printf("\n");
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const zak::Error& e) {
+    return fail(e.what());
+  }
 }

@@ -102,9 +102,9 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
     const auto role = role_of_column(h.text);
     if (!role) continue;
     if (const auto seen = column.find(*role); seen != column.end())
-      throw ImportError{file, h.line, h.column,
+      throw Error::at(file, h.line, h.column,
                         "columns " + quoted(t.header[seen->second].text) + " and " + quoted(h.text) + " both give the " +
-                            role_title(*role) + "; rename one"};
+                            role_title(*role) + "; rename one");
     column[*role] = i;
   }
   const auto has = [&](Role r) { return column.count(r) > 0; };
@@ -140,7 +140,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
       if (r == Role::dip_direction) msg += ", nor the strike (" + looked_for(Role::strike) + ")";
       if (kind == DataKind::fmd && has_line && !has_rake)
         msg += "; the table holds fault-slip data: import them with --type fdt";
-      throw ImportError{file, t.header.empty() ? 1 : t.header[0].line, 0, msg};
+      throw Error::at(file, t.header.empty() ? 1 : t.header[0].line, 0, msg);
     }
 
   // The plane by its strike when the slip is by a rake (which is measured from
@@ -170,10 +170,10 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
   readings.reserve(t.rows.size());
   for (const std::vector<TableCell>& row : t.rows) {
     if (row.size() != t.header.size())
-      throw ImportError{file, row[0].line, 0,
+      throw Error::at(file, row[0].line, 0,
                         std::to_string(row.size()) + " values where the header (line " +
                             std::to_string(t.header[0].line) + ") names " + std::to_string(t.header.size()) +
-                            " columns"};
+                            " columns");
     const auto where = [&](std::size_t col) {
       return Where{file, row[col].line, row[col].column, "column " + quoted(t.header[col].text)};
     };

@@ -31,7 +31,7 @@ std::string value_text(float v) { return number_text(static_cast<double>(v)); }
 void import_data_file(ImportedData& out, std::string_view text, DataKind format, std::optional<DataKind> type) {
   const std::string& file = out.source;
   if (format == DataKind::fdt && type == DataKind::fmd)
-    throw ImportError{file, 0, 0, "fault-slip data cannot become focal mechanisms (--type fmd with a .fdt file)"};
+    throw Error::at(file, 0, 0, "fault-slip data cannot become focal mechanisms (--type fmd with a .fdt file)");
   const bool fdt = format == DataKind::fdt;
   std::vector<std::string> lines = split_lines(text);
   FreeFormatReader in(lines);

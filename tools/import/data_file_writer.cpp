@@ -1,11 +1,13 @@
 #include "data_file_writer.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "core/error.h"
+#include "core/file_writer.h"
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "import_error.h"
-#include "output_file.h"
 
 namespace zak::import {
 
@@ -31,26 +33,23 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void write(const std::string& path, const std::string& text) {
-  if (const std::string why = stress::write_file_atomically(path, text); !why.empty())
-    throw ImportError{path, 0, 0, "cannot write: " + why};
+  try {
+    write_file(path, text);
+  } catch (const Error& e) {
+    if (!e.write) throw;
+    throw Error::at(path, 0, 0, "cannot write: " + e.write->reason);
+  }
 }
 
 }  // namespace
 
 std::string data_file_text(const ImportedData& data) {
   std::string text;
-  char buf[128];
   if (data.kind == DataKind::fmd) {
-    for (const Mechanism& m : data.mechanisms) {
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f\n", m.strike, m.dip, m.rake);
-      text += buf;
-    }
+    for (const Mechanism& m : data.mechanisms) text += fmd_line({m.strike, m.dip, m.rake}, AngleStyle::two_decimals);
   } else {
-    for (const FaultSlip& f : data.faults) {
-      std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f %.2f %c\n", f.dip_direction, f.dip, f.slip_trend, f.slip_plunge,
-                    f.sense);
-      text += buf;
-    }
+    for (const FaultSlip& f : data.faults)
+      text += fdt_line({f.dip_direction, f.dip, f.slip_trend, f.slip_plunge, f.sense}, AngleStyle::two_decimals);
   }
   return text;
 }
@@ -73,9 +72,9 @@ void write_imported(const ImportedData& data, const std::string& data_path, std:
   if (extra_path.empty()) extra_path = default_extra_path(data_path);
   for (const std::string& out : {std::cref(data_path), std::cref(extra_path)})
     if (same_file(out, data.source))
-      throw ImportError{out, 0, 0, "is the input file itself; name another output"};
+      throw Error::at(out, 0, 0, "is the input file itself; name another output");
   if (same_file(data_path, extra_path) || data_path == extra_path)
-    throw ImportError{extra_path, 0, 0, "is the data file itself; name another file for the kept columns"};
+    throw Error::at(extra_path, 0, 0, "is the data file itself; name another file for the kept columns");
   // The kept columns first: when either write fails, the data file is as it was.
   write(extra_path, extra_table_text(data));
   write(data_path, data_file_text(data));

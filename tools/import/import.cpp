@@ -28,14 +28,14 @@ std::string read_whole_file(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const auto status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) throw ImportError{path, 0, 0, "no such file"};
-  if (fs::is_directory(status)) throw ImportError{path, 0, 0, "is a directory"};
+  if (ec || !fs::exists(status)) throw Error::at(path, 0, 0, "no such file");
+  if (fs::is_directory(status)) throw Error::at(path, 0, 0, "is a directory");
   // A FIFO or device would be read without end, or hang.
-  if (!fs::is_regular_file(status)) throw ImportError{path, 0, 0, "is not a regular file"};
+  if (!fs::is_regular_file(status)) throw Error::at(path, 0, 0, "is not a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImportError{path, 0, 0, "cannot be opened for reading"};
+  if (!in) throw Error::at(path, 0, 0, "cannot be opened for reading");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ImportError{path, 0, 0, "read failed"};
+  if (in.bad()) throw Error::at(path, 0, 0, "read failed");
   return text;
 }
 
@@ -108,10 +108,10 @@ InputFormat detect_format(std::string_view text, const std::string& name) {
     if (numbers == 4 && tokens.size() >= 5) return InputFormat::fdt;
     if (numbers >= 7) return InputFormat::psmeca;
     if (numbers >= 3 && numbers == tokens.size()) return InputFormat::fmd;
-    throw ImportError{name, number, 0,
-                      "cannot tell the format from this line; name it with --format csv, psmeca, quakeml, fdt or fmd"};
+    throw Error::at(name, number, 0,
+                      "cannot tell the format from this line; name it with --format csv, psmeca, quakeml, fdt or fmd");
   }
-  throw ImportError{name, 0, 0, "the file is empty"};
+  throw Error::at(name, 0, 0, "the file is empty");
 }
 
 ImportedData import_text(std::string_view text, const std::string& name, const ImportOptions& options) {
@@ -132,7 +132,7 @@ ImportedData import_text(std::string_view text, const std::string& name, const I
     std::string why = "no data found";
     if (out.events_without_mechanism || out.mechanisms_without_planes)
       why += " (" + passed_over_text(out) + ")";
-    throw ImportError{name, 0, 0, why};
+    throw Error::at(name, 0, 0, why);
   }
   return out;
 }

@@ -4,7 +4,7 @@
 //   ImportedData d = import_file("catalogue.csv", {});
 //   write_imported(d, "job/data.fmd");   // also job/data.fmd.extra.tsv
 //
-// Every function throws ImportError, which names the file, line and column.
+// Every function's failure is a zak::Error naming the file, line and column.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,17 +1,9 @@
+#include "core/error.h"
 #include "import_error.h"
 
 #include <algorithm>
 
 namespace zak::import {
-
-std::string ImportError::text() const {
-  std::string s = file;
-  if (line > 0) {
-    s.append(1, ':').append(std::to_string(line));
-    if (column > 0) s.append(1, ':').append(std::to_string(column));
-  }
-  return s.append(": ").append(message);
-}
 
 TextPosition position_of(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());

@@ -1,21 +1,15 @@
 #pragma once
-// The one way the importer fails: a refused input or output, with the place
-// in the input file that is wrong. Thrown where the fault is found; the
-// program prints text() and exits with status 1.
+// The importer fails as every program does, with a zak::Error: a one-line
+// diagnostic at the place in the input that is wrong, Error::at(file, line,
+// column, message), "FILE:LINE:COLUMN: message" (LINE and COLUMN left out when
+// 0). Thrown where the fault is found; the program prints it and exits with
+// status 1. Here: the places in a text that those messages name.
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
+
 namespace zak::import {
-
-struct ImportError {
-  std::string file;
-  int line = 0;    // 1-based; 0 when the file as a whole is meant
-  int column = 0;  // 1-based byte column within the line; 0 when the line as a whole is meant
-  std::string message;
-
-  // "FILE:LINE:COLUMN: message" (LINE and COLUMN left out when 0).
-  std::string text() const;
-};
 
 struct TextPosition {
   int line = 1, column = 1;

@@ -55,10 +55,11 @@ int main(int argc, char** argv) {
       continue;
     }
     zak::tools::CliOption opt;
-    if (const std::string why =
-            zak::tools::next_option(args, i, {"--format", "--type", "--psmeca", "--extra", "-o", "--output"}, opt);
-        !why.empty())
-      return fail(why + " (see --help)");
+    try {
+      opt = zak::tools::next_option(args, i, {"--format", "--type", "--psmeca", "--extra", "-o", "--output"});
+    } catch (const zak::Error& e) {
+      return fail(std::string(e.what()) + " (see --help)");
+    }
     if (opt.help) {
       std::fputs(usage, stdout);
       return 0;
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
                                                   : (n == 1 ? "focal mechanism" : "focal mechanisms");
     std::printf("%zu %s written to %s; %zu other column%s to %s\n", n, what, output.c_str(), kept,
                 kept == 1 ? "" : "s", extra.c_str());
-  } catch (const ImportError& e) {
-    return fail(e.text());
+  } catch (const zak::Error& e) {
+    return fail(e.what());
   }
   return 0;
 }

@@ -62,14 +62,14 @@ void import_psmeca(ImportedData& out, std::string_view text, PsmecaLayout layout
     lines.push_back({number, line, tokens_of(line)});
     if (end == text.size()) break;
   }
-  if (lines.empty()) throw ImportError{file, 0, 0, "no focal mechanisms: the file holds only comments and blank lines"};
+  if (lines.empty()) throw Error::at(file, 0, 0, "no focal mechanisms: the file holds only comments and blank lines");
 
   if (layout == PsmecaLayout::automatic) {
     const std::size_t n = leading_numbers(lines[0].tokens);
     if (n < 7)
-      throw ImportError{file, lines[0].number, 0,
+      throw Error::at(file, lines[0].number, 0,
                         std::to_string(n) + " numbers where psmeca needs 7 (-Sa: lon lat depth strike dip rake mag) or 11 "
-                                            "(-Sc: lon lat depth strike1 dip1 rake1 strike2 dip2 rake2 mantissa exponent)"};
+                                            "(-Sc: lon lat depth strike1 dip1 rake1 strike2 dip2 rake2 mantissa exponent)");
     layout = n >= 11 ? PsmecaLayout::two_planes : PsmecaLayout::aki_richards;
   }
   const bool two = layout == PsmecaLayout::two_planes;

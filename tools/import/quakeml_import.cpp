@@ -77,14 +77,14 @@ void import_quakeml(ImportedData& out, std::string_view text, std::optional<Data
   const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     const TextPosition p = position_of(text, parsed.offset < 0 ? 0 : static_cast<std::size_t>(parsed.offset));
-    throw ImportError{file, p.line, p.column, std::string("malformed XML: ") + parsed.description()};
+    throw Error::at(file, p.line, p.column, std::string("malformed XML: ") + parsed.description());
   }
   Locator loc{file, PositionCounter(text)};
   const pugi::xml_node root = doc.document_element();
   pugi::xml_node params = local_name(root) == "eventParameters" ? root : child(root, "eventParameters");
   if (!params)
-    throw ImportError{file, loc.line(root), 0,
-                      "no eventParameters element under " + quoted(root.name()) + ": not a QuakeML file"};
+    throw Error::at(file, loc.line(root), 0,
+                      "no eventParameters element under " + quoted(root.name()) + ": not a QuakeML file");
 
   out.extra_names = {"event", "time", "lat", "lon", "depth", "mag", "mag_type", "strike2", "dip2", "rake2", "preferred_plane"};
   std::vector<Reading> readings;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/error.h"
 #include "import_error.h"
 
 namespace zak::import {
@@ -91,7 +92,7 @@ Table read_table(std::string_view text, const std::string& file) {
   t.end_line = position_of(text, text.size()).line;
 
   std::unique_ptr<csv_parser, ParserFree> parser(new csv_parser);
-  if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) throw ImportError{file, 0, 0, "out of memory"};
+  if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) throw Error::at(file, 0, 0, "out of memory");
   csv_parser* p = parser.get();
   csv_set_delim(p, static_cast<unsigned char>(t.delimiter));
   // Blanks around unquoted values go; a tab only when it is not the delimiter.
@@ -104,19 +105,19 @@ Table read_table(std::string_view text, const std::string& file) {
     if (csv_parse(p, text.data() + c.pos, 1, on_field, on_row, &c) != 1) {
       const TextPosition at = position_of(text, c.pos);
       const int e = csv_error(p);
-      throw ImportError{file, at.line, at.column,
+      throw Error::at(file, at.line, at.column,
                         e == CSV_EPARSE ? "a quote inside an unquoted value, or text after a closing quote "
                                           "(a quote inside a value is written twice, inside quotes)"
-                                        : std::string("cannot read the table: ") + csv_strerror(e)};
+                                        : std::string("cannot read the table: ") + csv_strerror(e));
     }
   }
   if (csv_fini(p, on_field, on_row, &c) != 0) {
     std::size_t s = c.field_start;
     while (s < text.size() && text[s] != '"') ++s;
     const TextPosition at = position_of(text, s);
-    throw ImportError{file, at.line, at.column, "a quoted value is not closed"};
+    throw Error::at(file, at.line, at.column, "a quoted value is not closed");
   }
-  if (c.rows.empty()) throw ImportError{file, 0, 0, "no header row: the file holds no table"};
+  if (c.rows.empty()) throw Error::at(file, 0, 0, "no header row: the file holds no table");
   t.header = std::move(c.rows.front());
   t.rows.assign(std::make_move_iterator(c.rows.begin() + 1), std::make_move_iterator(c.rows.end()));
   return t;

@@ -22,7 +22,7 @@ struct Table {
 // Reads a table whose first row (after lines starting with '#') is the header.
 // The delimiter is the one of tab, semicolon and comma that the header line
 // holds most often outside quotes (in that order when equal). Rows whose first
-// value starts with '#' are comments. Throws ImportError for broken quoting.
+// value starts with '#' are comments. Broken quoting is a diagnostic at its place.
 Table read_table(std::string_view text, const std::string& file);
 
 }  // namespace zak::import

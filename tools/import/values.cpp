@@ -9,7 +9,7 @@
 namespace zak::import {
 
 void refuse(const Where& at, const std::string& what) {
-  throw ImportError{at.file, at.line, at.column, at.label.empty() ? what : what + " (" + at.label + ")"};
+  throw Error::at(at.file, at.line, at.column, at.label.empty() ? what : what + " (" + at.label + ")");
 }
 
 const char* quantity_name(Quantity q) {

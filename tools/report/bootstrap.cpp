@@ -12,7 +12,7 @@
 #include "grid/grid_point.h"
 #include "processor_link.h"
 #include "random.h"
-#include "report_error.h"
+#include "core/error.h"
 
 namespace zak::report {
 
@@ -124,7 +124,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
   const std::size_t n = data.units();
   if (B <= 0 || analysis.states.empty()) return b;
   if (n < static_cast<std::size_t>(job.rule.k))
-    throw ReportError("--bootstrap: a replicate of " + std::to_string(n) + " data cannot draw subsets of k = " +
+    throw Error::diagnostic("--bootstrap: a replicate of " + std::to_string(n) + " data cannot draw subsets of k = " +
                       std::to_string(job.rule.k));
   std::vector<GridPoint> grid_points;
   grid_points.reserve(job.grid->size());
@@ -173,7 +173,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
       if (failure.empty()) failure = e.what();
     }
   }
-  if (!failure.empty()) throw ReportError("--bootstrap: " + failure);
+  if (!failure.empty()) throw Error::diagnostic("--bootstrap: " + failure);
   b.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (std::size_t s = 0; s < analysis.states.size(); ++s) {

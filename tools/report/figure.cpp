@@ -4,20 +4,17 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "core/error.h"
+#include "core/file_writer.h"
 #include "figure_draw.h"
 #include "figure_style.h"
-#include "report_error.h"
 
 namespace zak::report {
 
@@ -84,18 +81,18 @@ FigureFormat format_for(const std::string& path) {
 
 namespace {
 
-cairo_status_t write_to(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                               : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t append_to(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws the page onto a surface of the format and streams it into `f`.
-cairo_status_t render(FigureFormat format, FILE* f, const FigureInput& in) {
+// Draws the page onto a surface of the format and streams it into `out`.
+cairo_status_t render(FigureFormat format, std::string& out, const FigureInput& in) {
   const PageSize page = page_size(in);
   cairo_surface_t* s = nullptr;
   switch (format) {
-    case FigureFormat::svg: s = cairo_svg_surface_create_for_stream(write_to, f, page.width, page.height); break;
-    case FigureFormat::pdf: s = cairo_pdf_surface_create_for_stream(write_to, f, page.width, page.height); break;
+    case FigureFormat::svg: s = cairo_svg_surface_create_for_stream(append_to, &out, page.width, page.height); break;
+    case FigureFormat::pdf: s = cairo_pdf_surface_create_for_stream(append_to, &out, page.width, page.height); break;
     case FigureFormat::png:
       s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page.width * in.png_scale)),
                                      static_cast<int>(std::lround(page.height * in.png_scale)));
@@ -107,7 +104,7 @@ cairo_status_t render(FigureFormat format, FILE* f, const FigureInput& in) {
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS && format == FigureFormat::png)
-    status = cairo_surface_write_to_png_stream(s, write_to, f);
+    status = cairo_surface_write_to_png_stream(s, append_to, &out);
   cairo_surface_finish(s);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(s);
   cairo_surface_destroy(s);
@@ -117,34 +114,18 @@ cairo_status_t render(FigureFormat format, FILE* f, const FigureInput& in) {
 }  // namespace
 
 void write_figure(const std::string& path, const FigureInput& in) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
+  const std::string failed = path + ": cannot write the figure: ";
   std::error_code ec;
-  if (fs::is_directory(target, ec)) throw ReportError(path + ": cannot write the figure: it is a directory");
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmp = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw ReportError(path + ": cannot write the figure: " + std::strerror(errno));
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    fs::remove(tmp, ec);
-    throw ReportError(path + ": cannot write the figure: " + std::strerror(errno));
-  }
-  const cairo_status_t status = render(format_for(path), f, in);
-  const bool closed = std::fclose(f) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed) {
-    fs::remove(tmp, ec);
-    throw ReportError(path + ": cannot write the figure: " +
-                      (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "write failed"));
-  }
-  // mkstemp makes the file private; a figure is an ordinary document.
-  ::chmod(tmp.c_str(), 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    const std::string why = ec.message();
-    fs::remove(tmp, ec);
-    throw ReportError(path + ": cannot write the figure: " + why);
+  // Refused before the drawing, which takes a while.
+  if (std::filesystem::is_directory(path, ec)) throw Error::diagnostic(failed + "it is a directory");
+  std::string bytes;
+  const cairo_status_t status = render(format_for(path), bytes, in);
+  if (status != CAIRO_STATUS_SUCCESS) throw Error::diagnostic(failed + cairo_status_to_string(status));
+  try {
+    write_file(path, bytes);
+  } catch (const Error& e) {
+    if (!e.write) throw;
+    throw Error::diagnostic(failed + e.write->reason);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "bootstrap.h"
 #include "hit_analysis.h"
 #include "job_data.h"
-#include "results_reader.h"
+#include "results/results_reader.h"
 #include "states.h"
 
 typedef struct _cairo cairo_t;
@@ -40,8 +40,9 @@ enum class FigureFormat { svg, png, pdf };
 // By the file name's ending (.png, .pdf, case-insensitive); SVG otherwise.
 FigureFormat format_for(const std::string& path);
 
-// Writes the figure to a temporary file beside `path` and renames it into
-// place when complete. Throws ReportError naming the path on failure.
+// Draws the figure in memory and writes it through the one file writer, so
+// that a failure leaves no partial figure. A failure is a diagnostic naming
+// the path.
 void write_figure(const std::string& path, const FigureInput& in);
 
 // Frees the font caches that cairo and fontconfig keep for the whole process,

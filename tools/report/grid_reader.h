@@ -1,6 +1,6 @@
 #pragma once
-// The grid points file: a count, then sigma1 trend, plunge, sigma3 trend,
-// plunge and stress ratio per grid point, free format.
+// The grid points file as the report holds it: the processor's own reader
+// (grid/grid_points_file.h) with the axes in double precision.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,8 @@ struct Grid {
   std::vector<stress::Axes> points;      // grid point i is points[i - 1]
 };
 
-// Parses the lines of a grid points file; `name` is used in messages.
-// Throws ReportError on a count or record that cannot be read.
+// Parses the lines of a grid points file; a count or record that cannot be
+// read is a diagnostic naming `name` and the line.
 Grid parse_grid(std::vector<std::string> lines, const std::string& name);
 
 }  // namespace zak::report

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "results_reader.h"
+#include "results/results_reader.h"
 #include "stress_space.h"
 
 namespace zak::report {

@@ -9,7 +9,6 @@
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
 #include "data/geometry.h"
-#include "report_error.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
@@ -119,7 +118,7 @@ JobData data_from_echo(const Results& res, const std::string& results_path) {
   for (std::size_t i = 0; i < res.data.size(); ++i) {
     const EchoDatum& e = res.data[i];
     if (!e.shown)
-      throw ReportError(results_path + ": datum " + std::to_string(i + 1) +
+      throw Error::diagnostic(results_path + ": datum " + std::to_string(i + 1) +
                         " was written as asterisks (a value too wide for its columns); give the data file with --data");
     FaultDatum f;
     f.dip_direction = static_cast<float>(e.dip_direction);
@@ -151,11 +150,11 @@ JobData load_job_data(const Results& res, const std::string& results_path, const
                       std::string& note) {
   if (given) {
     std::string why;
-    if (!read_text_lines(*given, &why)) throw ReportError(*given + ": cannot read the data file: " + why);
+    if (!read_text_lines(*given, &why)) throw Error::diagnostic(*given + ": cannot read the data file: " + why);
     std::size_t differs = 0;
     auto d = matching_file(*given, res, differs);
     if (!d)
-      throw ReportError(*given + ": does not hold the data of " + results_path + " (datum " + std::to_string(differs) +
+      throw Error::diagnostic(*given + ": does not hold the data of " + results_path + " (datum " + std::to_string(differs) +
                         " differs from its data echo)");
     note = "data: " + kind_words(*d) + " read from " + d->path;
     return std::move(*d);

@@ -10,7 +10,7 @@
 
 #include "data/data_kind.h"
 #include "data/fault_datum.h"
-#include "results_reader.h"
+#include "results/results_reader.h"
 
 namespace zak::report {
 
@@ -36,7 +36,7 @@ struct JobData {
 // for as given, beside the results file, one folder up and in the current
 // directory; a file there that does not hold the echoed data is passed over.
 // `note` receives one line saying where the data came from. Throws
-// ReportError when nothing usable is found.
+// a diagnostic (zak::Error) when nothing usable is found.
 JobData load_job_data(const Results& res, const std::string& results_path, const std::optional<std::string>& given,
                       std::string& note);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "report_error.h"
+#include "core/error.h"
 #include "textio/text_file.h"
 
 namespace zak::report {
@@ -69,7 +69,7 @@ Weights locate_weights(const std::string& results_path, const std::string& label
     if (w.label == label) return w;
     if (passed_over.empty()) passed_over = "; " + p + " is labelled \"" + w.label + "\"";
   }
-  throw ReportError("--bootstrap needs the job's weights file: no zak_array.txt labelled \"" + label + "\" beside " +
+  throw Error::diagnostic("--bootstrap needs the job's weights file: no zak_array.txt labelled \"" + label + "\" beside " +
                     results_path + ", one folder up or in the current directory" + passed_over +
                     "; give it with --weights");
 }

@@ -24,7 +24,7 @@ std::vector<std::string> home_file_candidates(const std::string& results_path, c
 // The job's weights: the file `given`, or the first zak_array.txt of the home
 // candidates whose label is the results file's `label` ("Function = "). A
 // given file with another label is used, with a line in `notes`. Throws
-// ReportError when none is found or a file is refused.
+// a diagnostic (zak::Error) when none is found or a file is refused.
 Weights locate_weights(const std::string& results_path, const std::string& label,
                        const std::optional<std::string>& given, std::vector<std::string>& notes);
 

@@ -5,7 +5,7 @@
 
 #include "hit_analysis.h"
 #include "job_data.h"
-#include "results_reader.h"
+#include "results/results_reader.h"
 #include "states.h"
 
 namespace zak::report {

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "bootstrap.h"
+#include "core/error.h"
 #include "core/fp_mode.h"
 #include "figure.h"
 #include "grid_reader.h"
@@ -17,8 +18,7 @@
 #include "job_files.h"
 #include "json_report.h"
 #include "options.h"
-#include "report_error.h"
-#include "results_reader.h"
+#include "results/results_reader.h"
 #include "split_files.h"
 #include "states.h"
 #include "tables.h"
@@ -26,22 +26,25 @@
 
 namespace fs = std::filesystem;
 using namespace zak::report;
+using zak::Error;
+using zak::parse_results;
+using zak::Results;
 
 namespace {
 
 std::vector<std::string> read_lines(const std::string& path, const char* what) {
   std::string why;
   auto lines = zak::read_text_lines(path, &why);
-  if (!lines) throw ReportError(path + ": cannot read the " + std::string(what) + ": " + why);
+  if (!lines) throw Error::diagnostic(path + ": cannot read the " + std::string(what) + ": " + why);
   return *lines;
 }
 
 std::string grid_path(const Options& o, const Results& r) {
   if (o.grid) return *o.grid;
   if (r.grid_name.empty())
-    throw ReportError(o.results + ": names no grid points file; give one with --grid");
+    throw Error::diagnostic(o.results + ": names no grid points file; give one with --grid");
   if (auto p = locate_grid(o.results, r.grid_name)) return *p;
-  throw ReportError(o.results + ": its grid points file " + r.grid_name +
+  throw Error::diagnostic(o.results + ": its grid points file " + r.grid_name +
                     " is neither beside it, nor in the current directory, nor named by a pref.txt; give it with --grid");
 }
 
@@ -49,7 +52,7 @@ int header_int(const std::string& value, const std::string& results, const char*
   int v = 0;
   auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
   if (value.empty() || ec != std::errc() || p != value.data() + value.size())
-    throw ReportError(results + ": the " + std::string(what) + " record holds \"" + value + "\", not a whole number");
+    throw Error::diagnostic(results + ": the " + std::string(what) + " record holds \"" + value + "\", not a whole number");
   return v;
 }
 
@@ -70,7 +73,7 @@ int run(const std::vector<std::string>& args) {
   const std::string grid_file = grid_path(o, res);
   const Grid grid = parse_grid(read_lines(grid_file, "grid points file"), grid_file);
   if (grid.count != res.n_grid)
-    throw ReportError(grid_file + ": holds " + std::to_string(grid.count) + " grid points, but " + o.results +
+    throw Error::diagnostic(grid_file + ": holds " + std::to_string(grid.count) + " grid points, but " + o.results +
                       " was made on a grid of " + std::to_string(res.n_grid));
   const auto ranked = rank_states(res.hits, grid.points);
   const auto groups = group_states(ranked, grid.points, o.group_angle, o.linkage);
@@ -132,7 +135,7 @@ int run(const std::vector<std::string>& args) {
     std::cout << (o.format == OutputFormat::tsv ? tsv_tables(t) : text_tables(t));
   }
   std::cout.flush();
-  if (!std::cout) throw ReportError("standard output: write failed");
+  if (!std::cout) throw Error::diagnostic("standard output: write failed");
   for (const std::string& n : notes) std::cerr << "zakaran-report: " << n << "\n";
   return 0;
 }
@@ -142,7 +145,7 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const ReportError& e) {
+  } catch (const Error& e) {
     std::cerr << "zakaran-report: " << e.what() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "zakaran-report: " << e.what() << "\n";

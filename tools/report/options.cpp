@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "report_error.h"
+#include "core/error.h"
 
 namespace zak::report {
 
@@ -45,7 +45,7 @@ T to_whole(const std::string& opt, const std::string& v, T lo, T hi, const char*
   T n = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n < lo || n > hi)
-    throw ReportError(opt + ": expected " + what + ", not \"" + v + "\"");
+    throw Error::diagnostic(opt + ": expected " + what + ", not \"" + v + "\"");
   return n;
 }
 
@@ -53,7 +53,7 @@ double to_real(const std::string& opt, const std::string& v, double lo, double h
   double d = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
   if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < lo || d > hi)
-    throw ReportError(opt + ": expected " + what + ", not \"" + v + "\"");
+    throw Error::diagnostic(opt + ": expected " + what + ", not \"" + v + "\"");
   return d;
 }
 
@@ -67,7 +67,7 @@ TableSet to_tables(const std::string& v) {
     else if (name == "data") t.data = true;
     else if (name == "top") t.top = true;
     else if (name == "groups") t.groups = true;
-    else throw ReportError("--tables: expected names from states, data, top, groups, not \"" + name + "\"");
+    else throw Error::diagnostic("--tables: expected names from states, data, top, groups, not \"" + name + "\"");
     at = end + 1;
   }
   return t;
@@ -81,7 +81,7 @@ Options parse_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw ReportError(a + ": needs a value");
+      if (i + 1 >= args.size()) throw Error::diagnostic(a + ": needs a value");
       return args[++i];
     };
     if (a == "-h" || a == "--help") o.help = true;
@@ -104,22 +104,22 @@ Options parse_options(const std::vector<std::string>& args) {
       if (v == "text") o.format = OutputFormat::text;
       else if (v == "tsv") o.format = OutputFormat::tsv;
       else if (v == "json") o.format = OutputFormat::json;
-      else throw ReportError("--format: expected text, tsv or json, not \"" + v + "\"");
+      else throw Error::diagnostic("--format: expected text, tsv or json, not \"" + v + "\"");
     } else if (a == "--linkage") {
       const std::string& v = value();
       if (v == "greedy") o.linkage = Linkage::greedy;
       else if (v == "single") o.linkage = Linkage::single;
-      else throw ReportError("--linkage: expected greedy or single, not \"" + v + "\"");
+      else throw Error::diagnostic("--linkage: expected greedy or single, not \"" + v + "\"");
     } else if (a.size() > 1 && a[0] == '-') {
-      throw ReportError(a + ": unknown option");
+      throw Error::diagnostic(a + ": unknown option");
     } else if (!have_results) {
       o.results = a;
       have_results = true;
     } else {
-      throw ReportError(a + ": only one results file can be reported on");
+      throw Error::diagnostic(a + ": only one results file can be reported on");
     }
   }
-  if (!have_results && !o.help) throw ReportError("no results file named");
+  if (!have_results && !o.help) throw Error::diagnostic("no results file named");
   return o;
 }
 

@@ -29,7 +29,7 @@ struct Options {
   bool help = false;
 };
 
-// Throws ReportError on an unknown option or a bad value.
+// An unknown option or a bad value is a diagnostic (zak::Error).
 Options parse_options(const std::vector<std::string>& args);
 
 extern const char* const usage;

@@ -6,7 +6,6 @@
 #include "core/error.h"
 #include "grid/fitness_tables.h"
 #include "grid/weight_function.h"
-#include "report_error.h"
 #include "search/search.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
@@ -16,13 +15,13 @@ namespace zak::report {
 Weights read_weights(const std::string& path) {
   std::string why;
   auto lines = read_text_lines(path, &why);
-  if (!lines) throw ReportError(path + ": cannot read the weights file: " + why);
+  if (!lines) throw Error::diagnostic(path + ": cannot read the weights file: " + why);
   try {
     const WeightFunction f = read_weight_lines(std::move(*lines), path);
     return {f.weights, std::string(trim_right(f.label))};
   } catch (const Error& e) {
-    if (!e.is_report()) throw ReportError(e.message);
-    throw ReportError(path + ": " + e.message + " (a weight out of range)");
+    if (!e.is_report()) throw Error::diagnostic(e.message);
+    throw Error::diagnostic(path + ": " + e.message + " (a weight out of range)");
   }
 }
 
@@ -32,7 +31,7 @@ Tables fill_tables(const std::vector<GridPoint>& grid, const std::vector<FaultDa
   try {
     t = allocate_tables(grid.size(), data.size());
   } catch (const Error&) {
-    throw ReportError("not enough memory for the fitness tables of " + std::to_string(data.size()) + " data on " +
+    throw Error::diagnostic("not enough memory for the fitness tables of " + std::to_string(data.size()) + " data on " +
                       std::to_string(grid.size()) + " grid points");
   }
   zak::fill_tables(t, grid, data, w, threshold, threads);

@@ -18,7 +18,7 @@ struct Weights {
   std::string label;  // without trailing blanks
 };
 
-// The weights file through the processor's reader; throws ReportError naming
+// The weights file through the processor's reader; a diagnostic (zak::Error) names
 // the file when it cannot be read or is refused.
 Weights read_weights(const std::string& path);
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "core/error.h"
+#include "core/file_writer.h"
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
-#include "output_file.h"
-#include "report_error.h"
 
 namespace zak::report {
 
@@ -15,7 +15,7 @@ std::vector<std::string> write_split(const std::string& dir, const StatesAnalysi
                                      const std::vector<std::string>& inputs) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) throw ReportError(dir + ": cannot make the folder for --split");
+  if (!fs::is_directory(dir, ec)) throw Error::diagnostic(dir + ": cannot make the folder for --split");
   const std::string ext = data.focal() ? ".fmd" : ".fdt";
   auto text_of = [&](int state) {
     std::string t;
@@ -38,12 +38,17 @@ std::vector<std::string> write_split(const std::string& dir, const StatesAnalysi
   for (const auto& [path, state] : files)
     for (const std::string& in : inputs)
       if (fs::equivalent(path, in, ec))
-        throw ReportError(path + ": is " + in + ", an input of the report; choose another folder for --split");
+        throw Error::diagnostic(path + ": is " + in + ", an input of the report; choose another folder for --split");
   std::vector<std::string> written;
   for (const auto& [path, state] : files) {
-    if (const std::string why = stress::write_file_atomically(path, text_of(state)); !why.empty())
-      throw ReportError(path + ": cannot write the data of " +
-                        (state ? "state " + std::to_string(state) : std::string("no state")) + ": " + why);
+    try {
+      write_file(path, text_of(state));
+    } catch (const Error& e) {
+      if (!e.write) throw;
+      throw Error::diagnostic(path + ": cannot write the data of " +
+                              (state ? "state " + std::to_string(state) : std::string("no state")) + ": " +
+                              e.write->reason);
+    }
     written.push_back(path);
   }
   return written;

@@ -13,7 +13,7 @@ namespace zak::report {
 // mechanisms, one record per mechanism), creating DIR when needed. Every file
 // is written beside its name and renamed into place when complete. `inputs`
 // are files that must not be overwritten. Returns what it wrote; throws
-// ReportError naming the file on failure.
+// a diagnostic (zak::Error) naming the file on failure.
 std::vector<std::string> write_split(const std::string& dir, const StatesAnalysis& a, const JobData& data,
                                      const std::vector<std::string>& inputs);
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "data/fdt_file.h"
+#include "data/fmd_file.h"
 #include "random.h"
 
 namespace zak::synth {
@@ -139,9 +140,7 @@ std::string fdt_line(const Fault& f) {
     letter = (turn > 0) == as_written ? 'D' : 'S';
   else
     letter = as_written ? 'N' : 'R';
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%6.1f %5.1f %6.1f %5.1f %c\n", pa.dip_direction, pa.dip, tr, pl, letter);
-  return buf;
+  return zak::fdt_line({pa.dip_direction, pa.dip, tr, pl, letter});
 }
 
 std::string fmd_line(const Fault& f) {
@@ -150,9 +149,7 @@ std::string fmd_line(const Fault& f) {
   const Vec along = {std::sin(strike * deg), std::cos(strike * deg), 0.0};
   const Vec down = stress::line_vector(pa.dip_direction, pa.dip);
   const double rake = round1(std::atan2(-dot(f.slip, down), dot(f.slip, along)) / deg);
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%6.1f %5.1f %7.1f\n", strike, pa.dip, rake == -180.0 ? 180.0 : rake);
-  return buf;
+  return zak::fmd_line({strike, pa.dip, rake == -180.0 ? 180.0 : rake});
 }
 
 }  // namespace zak::synth

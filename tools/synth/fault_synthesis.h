@@ -28,7 +28,8 @@ stress::Vec resolved_shear(const stress::Tensor& t, const stress::Vec& n, double
 std::vector<Fault> synthesize(int count, const std::vector<stress::Axes>& stresses, const std::vector<double>& shares,
                               double noise_degrees, std::uint64_t seed);
 
-// "dip direction, dip, slip trend, slip plunge, sense letter", one decimal.
+// "dip direction, dip, slip trend, slip plunge, sense letter", one decimal,
+// through the processor's own writer of the format.
 // The letter is N or R, or D or S for a slip line within 10 degrees of the
 // horizontal that runs well away from the dip direction.
 std::string fdt_line(const Fault& f);

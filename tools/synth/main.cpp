@@ -1,25 +1,28 @@
 // zakaran-synth: synthetic fault-slip data or focal mechanisms from known stress states.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+#include "core/file_writer.h"
 #include "fault_synthesis.h"
-#include "output_file.h"
 #include "synth_options.h"
 
 namespace {
+
 int fail(const std::string& why) {
   std::fprintf(stderr, "zakaran-synth: %s\n", why.c_str());
   return 1;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+int run(const std::vector<std::string>& args) {
   using namespace zak;
-  const std::vector<std::string> args(argv + 1, argv + argc);
   synth::SynthOptions opt;
-  if (const std::string why = synth::parse_synth_options(args, opt); !why.empty()) return fail(why + " (see --help)");
+  try {
+    opt = synth::parse_synth_options(args);
+  } catch (const Error& e) {
+    return fail(std::string(e.what()) + " (see --help)");
+  }
   if (opt.help) {
     std::fputs(synth::synth_usage, stdout);
     return 0;
@@ -27,8 +30,12 @@ int main(int argc, char** argv) {
   const auto faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
   std::string text;
   for (const auto& f : faults) text += opt.type == synth::DataType::fdt ? synth::fdt_line(f) : synth::fmd_line(f);
-  if (auto why = stress::write_file_atomically(opt.output, text); !why.empty())
-    return fail("cannot write '" + opt.output + "': " + why);
+  try {
+    write_file(opt.output, text);
+  } catch (const Error& e) {
+    if (!e.write) throw;
+    return fail("cannot write '" + opt.output + "': " + e.write->reason);
+  }
   const auto counts = synth::state_counts(opt.count, opt.shares);
   std::printf("%d %s written to %s:", opt.count,
               opt.type == synth::DataType::fdt ? "faults" : "focal mechanisms", opt.output.c_str());
@@ -36,4 +43,14 @@ int main(int argc, char** argv) {
     std::printf("%s %d from stress %zu", s ? "," : "", counts[s], s + 1);
   std::printf("\n");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const zak::Error& e) {
+    return fail(e.what());
+  }
 }

@@ -1,6 +1,8 @@
 #include "synth_options.h"
 
+#include "axes_text.h"
 #include "cli_options.h"
+#include "core/error.h"
 
 #include <cerrno>
 #include <cmath>
@@ -57,92 +59,72 @@ std::vector<std::string> split(const std::string& text, const char* seps) {
 }
 }  // namespace
 
-std::string parse_stress(const std::string& text, stress::Axes& a) {
-  const auto parts = split(text, " \t,");
-  double v[5];
-  if (parts.size() != 5) return "--stress '" + text + "' needs five numbers: T1 P1 T3 P3 PHI";
-  for (int i = 0; i < 5; ++i)
-    if (!to_double(parts[i], v[i])) return "--stress '" + text + "': '" + parts[i] + "' is not a number";
-  a = {v[0], v[1], v[2], v[3], v[4]};
-  if (std::fabs(a.s1_plunge) > 90 || std::fabs(a.s3_plunge) > 90)
-    return "--stress '" + text + "': a plunge lies outside -90..90 degrees";
-  if (a.phi < 0 || a.phi > 1) return "--stress '" + text + "': the stress ratio lies outside 0..1";
-  const auto s1 = stress::line_vector(a.s1_trend, a.s1_plunge), s3 = stress::line_vector(a.s3_trend, a.s3_plunge);
-  const double c = s1[0] * s3[0] + s1[1] * s3[1] + s1[2] * s3[2];
-  // sin(0.5 degree): the axes must be at right angles to within half a degree.
-  if (std::fabs(c) > 0.0087265) return "--stress '" + text + "': the sigma1 and sigma3 axes are not at right angles";
-  return {};
-}
+stress::Axes parse_stress(const std::string& text) { return stress::parse_axes(text, "--stress"); }
 
-std::string parse_synth_options(const std::vector<std::string>& args, SynthOptions& out) {
-  out = SynthOptions{};
+SynthOptions parse_synth_options(const std::vector<std::string>& args) {
+  SynthOptions out;
   bool have_type = false, have_count = false;
   std::string shares_text;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    tools::CliOption opt;
-    if (auto why = tools::next_option(
-            args, i, {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"}, opt);
-        !why.empty())
-      return why;
+    const tools::CliOption opt =
+        tools::next_option(args, i, {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"});
     if (opt.help) {
       out.help = true;
-      return {};
+      return out;
     }
     const std::string& name = opt.name;
     const std::string& value = opt.value;
     if (name == "--type") {
       if (value == "fdt") out.type = DataType::fdt;
       else if (value == "fmd") out.type = DataType::fmd;
-      else return "--type '" + value + "' is neither fdt nor fmd";
+      else throw Error::diagnostic("--type '" + value + "' is neither fdt nor fmd");
       have_type = true;
     } else if (name == "--count") {
       long long v;
-      if (!to_long(value, v) || v < 1 || v > 32767) return "--count '" + value + "' is not a whole number from 1 to 32767";
+      if (!to_long(value, v) || v < 1 || v > 32767) throw Error::diagnostic("--count '" + value + "' is not a whole number from 1 to 32767");
       out.count = static_cast<int>(v);
       have_count = true;
     } else if (name == "--stress") {
-      stress::Axes a;
-      if (auto why = parse_stress(value, a); !why.empty()) return why;
-      out.stresses.push_back(a);
+      out.stresses.push_back(parse_stress(value));
     } else if (name == "--shares") {
       shares_text = value;
-      if (value.empty()) return "--shares needs a list of numbers";
+      if (value.empty()) throw Error::diagnostic("--shares needs a list of numbers");
     } else if (name == "--noise") {
       if (!to_double(value, out.noise) || out.noise < 0 || out.noise > 90)
-        return "--noise '" + value + "' is not an angle from 0 to 90 degrees";
+        throw Error::diagnostic("--noise '" + value + "' is not an angle from 0 to 90 degrees");
     } else if (name == "--seed") {
       long long v;
-      if (!to_long(value, v) || v < 0) return "--seed '" + value + "' is not a whole number of at least 0";
+      if (!to_long(value, v) || v < 0) throw Error::diagnostic("--seed '" + value + "' is not a whole number of at least 0");
       out.seed = static_cast<std::uint64_t>(v);
     } else {
-      if (value.empty()) return "--output needs a file name";
+      if (value.empty()) throw Error::diagnostic("--output needs a file name");
       out.output = value;
     }
   }
-  if (!have_type) return "--type fdt|fmd is required";
-  if (!have_count) return "--count is required";
+  if (!have_type) throw Error::diagnostic("--type fdt|fmd is required");
+  if (!have_count) throw Error::diagnostic("--count is required");
   if (out.type == DataType::fmd && out.count > 16383)
-    return "--count " + std::to_string(out.count) + " is more than 16383 focal mechanisms";
-  if (out.stresses.empty()) return "at least one --stress is required";
-  if (out.output.empty()) return "--output is required";
+    throw Error::diagnostic("--count " + std::to_string(out.count) + " is more than 16383 focal mechanisms");
+  if (out.stresses.empty()) throw Error::diagnostic("at least one --stress is required");
+  if (out.output.empty()) throw Error::diagnostic("--output is required");
   if (shares_text.empty()) {
     out.shares.assign(out.stresses.size(), 1.0 / out.stresses.size());
   } else {
     const auto parts = split(shares_text, ",");
     if (parts.size() != out.stresses.size())
-      return "--shares '" + shares_text + "' gives " + std::to_string(parts.size()) + " shares for " +
-             std::to_string(out.stresses.size()) + " stress states";
+      throw Error::diagnostic("--shares '" + shares_text + "' gives " + std::to_string(parts.size()) + " shares for " +
+             std::to_string(out.stresses.size()) + " stress states");
     double sum = 0;
     for (const auto& p : parts) {
       double v;
-      if (!to_double(p, v) || v < 0) return "--shares '" + shares_text + "': '" + p + "' is not a number of at least 0";
+      if (!to_double(p, v) || v < 0) throw Error::diagnostic("--shares '" + shares_text + "': '" + p + "' is not a number of at least 0");
       out.shares.push_back(v);
       sum += v;
     }
-    if (sum <= 0) return "--shares '" + shares_text + "' are all zero";
+    if (sum <= 0) throw Error::diagnostic("--shares '" + shares_text + "' are all zero");
     for (double& s : out.shares) s /= sum;
   }
-  return {};
+  return out;
 }
 
 }  // namespace zak::synth

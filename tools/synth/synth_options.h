@@ -23,10 +23,10 @@ struct SynthOptions {
 
 extern const char* const synth_usage;
 
-// Returns an empty string when the arguments are valid, otherwise the reason.
-std::string parse_synth_options(const std::vector<std::string>& args, SynthOptions& out);
+// The options; arguments that are not valid are a diagnostic (zak::Error) saying why.
+SynthOptions parse_synth_options(const std::vector<std::string>& args);
 
-// "T1 P1 T3 P3 PHI" (blanks or commas between); empty result when valid.
-std::string parse_stress(const std::string& text, stress::Axes& out);
+// "T1 P1 T3 P3 PHI" (blanks or commas between); a diagnostic when not valid.
+stress::Axes parse_stress(const std::string& text);
 
 }  // namespace zak::synth

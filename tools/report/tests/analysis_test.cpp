@@ -6,7 +6,7 @@
 
 #include "grid_reader.h"
 #include "hit_analysis.h"
-#include "results_reader.h"
+#include "results/results_reader.h"
 #include "textio/text_file.h"
 
 namespace zak::report {

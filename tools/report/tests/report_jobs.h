@@ -24,7 +24,7 @@ struct SynthJob {
     synth::SynthOptions opt;
     std::vector<std::string> args = synth_args;
     args.insert(args.end(), {"--type", focal ? "fmd" : "fdt", "--output", "x"});
-    EXPECT_EQ(synth::parse_synth_options(args, opt), "");
+    EXPECT_NO_THROW(opt = synth::parse_synth_options(args));
     faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
     std::string text;
     for (const auto& f : faults) text += focal ? synth::fmd_line(f) : synth::fdt_line(f);

@@ -51,7 +51,7 @@ TEST(SynthToolTest, NoiseFreeDataSlipAlongTheResolvedShear) {
   for (const Regime& r : regimes) {
     SCOPED_TRACE(r.name);
     stress::Axes a;
-    ASSERT_EQ(synth::parse_stress(r.stress, a), "");
+    ASSERT_NO_THROW(a = synth::parse_stress(r.stress));
     TempDir dir;
     ASSERT_EQ(run_synth(dir, {"--type", "fdt", "--count", "300", "--stress", r.stress, "--output", "d.fdt"}).status, 0);
     const auto data = read_data(dir.read("d.fdt"), false);
@@ -81,7 +81,7 @@ TEST(SynthToolTest, NoiseFreeDataSlipAlongTheResolvedShear) {
 
 TEST(SynthToolTest, PlanesCarryClearShearStress) {
   stress::Axes a;
-  ASSERT_EQ(synth::parse_stress("10 30 190 60 0.5", a), "");
+  ASSERT_NO_THROW(a = synth::parse_stress("10 30 190 60 0.5"));
   const stress::Tensor t = stress::tensor_from_axes(a);
   for (double noise : {0.0, 20.0}) {
     for (const auto& f : synth::synthesize(500, {a}, {1.0}, noise, 4)) {
@@ -101,7 +101,7 @@ TEST(SynthToolTest, PlanesCarryClearShearStress) {
 TEST(SynthToolTest, NoiseSpreadsMisfitsWithinItsBound) {
   const char* s = "120 10 20 45 0.4";
   stress::Axes a;
-  ASSERT_EQ(synth::parse_stress(s, a), "");
+  ASSERT_NO_THROW(a = synth::parse_stress(s));
   for (double noise : {5.0, 15.0}) {
     TempDir dir;
     ASSERT_EQ(run_synth(dir, {"--type", "fdt", "--count", "400", "--stress", s, "--noise", std::to_string(noise),
@@ -132,9 +132,7 @@ TEST(SynthToolTest, SharesSeedsAndOrder) {
   const auto r = run_synth(dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("30 from stress 1, 10 from stress 2"), std::string::npos) << r.out;
-  stress::Axes s1, s2;
-  synth::parse_stress("0 90 90 0 0.5", s1);
-  synth::parse_stress("45 0 135 0 0.5", s2);
+  const stress::Axes s1 = synth::parse_stress("0 90 90 0 0.5"), s2 = synth::parse_stress("45 0 135 0 0.5");
   int fit1 = 0, fit2 = 0;
   for (const FaultDatum& d : read_data(dir.read("a.fdt"), false)) {
     fit1 += misfit(s1, d) < 0.5f;

@@ -79,7 +79,7 @@ Hits run_job(const std::vector<std::string>& synth_args, bool focal, int k, int 
 
 stress::Tensor truth_of(const char* text) {
   stress::Axes a;
-  EXPECT_EQ(synth::parse_stress(text, a), "");
+  EXPECT_NO_THROW(a = synth::parse_stress(text));
   return stress::tensor_from_axes(a);
 }
 

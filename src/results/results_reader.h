@@ -1,11 +1,11 @@
 #pragma once
-// The results file of a job, read back: the data echo, the hit records and the
-// job header.
+// The results file of a job, read back (by the report): the data echo, the
+// hit records and the job header, as results_file.h writes them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zak::report {
+namespace zak {
 
 struct EchoDatum {
   double dip_direction = 0, dip = 0, slip_trend = 0, slip_plunge = 0;
@@ -29,7 +29,8 @@ struct Results {
 };
 
 // Parses the lines of a results file (line ends already removed); `name` is
-// used in messages. Throws ReportError naming the line and what is wrong.
+// used in messages. A damaged file is a diagnostic naming the line and what
+// is wrong.
 Results parse_results(const std::vector<std::string>& lines, const std::string& name);
 
-}  // namespace zak::report
+}  // namespace zak

@@ -1,12 +1,12 @@
-#include "results_reader.h"
+#include "results/results_reader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-#include "report_error.h"
+#include "core/error.h"
 
-namespace zak::report {
+namespace zak {
 
 namespace {
 
@@ -49,10 +49,10 @@ class Reader {
     return lines_[at_++];
   }
   [[noreturn]] void fail(const std::string& what) const {
-    throw ReportError(name_ + ": line " + std::to_string(at_) + ": " + what);
+    throw Error::diagnostic(name_ + ": line " + std::to_string(at_) + ": " + what);
   }
   [[noreturn]] void fail_at_end(const std::string& expected) const {
-    throw ReportError(name_ + ": ends early, where " + expected + " should follow (line " +
+    throw Error::diagnostic(name_ + ": ends early, where " + expected + " should follow (line " +
                       std::to_string(at_ + 1) + "); not a complete results file");
   }
   bool only_blank_left() const {
@@ -80,7 +80,7 @@ std::string header(Reader& r, std::string_view prefix, const std::string& what) 
 
 Results parse_results(const std::vector<std::string>& lines, const std::string& name) {
   if (lines.empty() || (lines.size() == 1 && all_blank(lines[0])))
-    throw ReportError(name + ": empty file, not a results file");
+    throw Error::diagnostic(name + ": empty file, not a results file");
   Reader r(lines, name);
   Results res;
 
@@ -162,9 +162,9 @@ Results parse_results(const std::vector<std::string>& lines, const std::string& 
   res.job_start = header(r, "Job Start = ", "the job start record");
   res.job_end = header(r, "Job Eend = ", "the job end record");
   if (!r.only_blank_left())
-    throw ReportError(name + ": line " + std::to_string(r.line_number() + 1) +
+    throw Error::diagnostic(name + ": line " + std::to_string(r.line_number() + 1) +
                       ": text after the job end record; not a results file");
   return res;
 }
 
-}  // namespace zak::report
+}  // namespace zak
