@@ -232,7 +232,9 @@ TEST(FastSearches, ProgressHookSeesTheRecordsAndLeavesTheConsoleAlone) {
       EXPECT_EQ(seen.size(), static_cast<std::size_t>(std::count(hooked.console.begin(), hooked.console.end(), '\r')));
       for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_LE(seen[i].first, seen[i].second);
-        if (i > 0) EXPECT_GT(seen[i].first, seen[i - 1].first);
+        if (i > 0) {
+          EXPECT_GT(seen[i].first, seen[i - 1].first);
+        }
       }
       calls += seen.size();
     }

@@ -88,7 +88,7 @@ TEST(ProjectFile, WrittenTextReadsBack) {
   }
   EXPECT_EQ(project_file_text(p), " sub/data.fmd\n" + std::string(300, 'r') + "\n4\ns\n-3\nT\n");
   // Names a field cannot hold are refused, not cut.
-  for (const std::string bad : {std::string(), std::string(301, 'd'), std::string("d.fdt "), std::string("a\nb")}) {
+  for (const std::string& bad : {std::string(), std::string(301, 'd'), std::string("d.fdt "), std::string("a\nb")}) {
     p.data_file = bad;
     EXPECT_THROW(project_file_text(p), Error) << bad;
   }

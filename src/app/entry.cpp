@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/fp_mode.h"
 #include "core/paths.h"
+#include "core/version.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
 
@@ -34,8 +35,9 @@ constexpr const char* usage =
     "  --version     show the version and exit\n";
 
 void banner(Console& c) {
-  const std::string stars = "  " + std::string(73, '*');
-  const std::string empty = "  *" + std::string(71, ' ') + "*";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
+  const std::string stars = std::string("  ").append(73, '*');
+  const std::string empty = std::string("  *").append(71, ' ').append(1, '*');
   auto boxed = [](const std::string& text) {
     std::string s = "  *   " + text;
     s.resize(74, ' ');
@@ -46,7 +48,7 @@ void banner(Console& c) {
   c.plain(empty);
   c.plain(boxed("Zakaran"));
   c.plain(empty);
-  c.plain("  *   Main Processor, Version 7.0                                         *");
+  c.plain(boxed(std::string("Main Processor, Version ").append(program_version)));
   c.plain(empty);
   c.plain(empty);
   c.plain(stars);
@@ -72,8 +74,8 @@ void wait_for_enter() {
 // number, and the end of the run.
 void print_fatal_report(Console& console, const Error& e) {
   console.plain("");
-  console.plain("  Error in the subprogram " + std::string(trim_right(e.routine)));
-  std::string detail = "  " + std::string(trim_right(e.message));
+  console.plain(std::string("  Error in the subprogram ").append(trim_right(e.routine)));
+  std::string detail = std::string("  ").append(trim_right(e.message));
   if (e.line) detail += int_item(*e.line, 10);
   console.exact("");
   console.exact(trim_right(detail));
@@ -109,7 +111,7 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
       return 0;
     }
     if (a == "--version") {
-      out << "zakaran 7.0\n";
+      out << "zakaran " << program_version << "\n";
       return 0;
     }
     std::string value;

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/file_writer.h"
 #include "core/paths.h"
+#include "core/version.h"
 #include "textio/text_out.h"
 
 namespace zak {
@@ -30,8 +31,8 @@ std::string format_results(const JobResults& r) {
   line(" k = " + int_item(r.k, 2));
   line(" Nrandom = " + int_item(r.random_subsets, 12));
   line(plain_line(r.clock_seed ? "Random_Seed()" : "Random_Seed(1)"));
-  line("Function = " + std::string(trim_right(r.weight_label)));
-  line("QX main ver. 7.0");
+  line(std::string("Function = ").append(trim_right(r.weight_label)));
+  line(std::string("QX main ver. ").append(program_version));
   line("misft_threshold     = " + int_item(r.misfit_threshold, 12));
   line("Job Start = " + format_stamp(r.start));
   line("Job Eend = " + format_stamp(r.end));

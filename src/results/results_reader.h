@@ -11,7 +11,7 @@ struct EchoDatum {
   double dip_direction = 0, dip = 0, slip_trend = 0, slip_plunge = 0;
   char sense = 'N';    // as written: N R D S in either case
   bool shown = true;   // false when a field was written as asterisks (value did not fit)
-  std::string text;    // columns 1-23 as written
+  std::string text{};  // columns 1-23 as written
 };
 
 struct Hit {

@@ -7,7 +7,11 @@
 namespace zak {
 
 std::string progress_record(std::int32_t count, std::int32_t total) {
-  return " " + int_item(count, 10) + " /" + int_item(total, 9);
+  std::string r(1, ' ');
+  r += int_item(count, 10);
+  r += " /";
+  r += int_item(total, 9);
+  return r;
 }
 
 void ProgressDisplay::header() { console_.plain("  *      Main Loop      *"); }

@@ -16,7 +16,7 @@ std::string int_item(std::int64_t v, int width);
 std::string fixed1_item(float v, int width);
 
 // A plain line: one blank followed by its items.
-inline std::string plain_line(std::string_view items) { return " " + std::string(items); }
+inline std::string plain_line(std::string_view items) { return std::string(1, ' ').append(items); }
 
 // printf-style formatting into a string of whatever length the values need.
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));

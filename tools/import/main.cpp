@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "core/version.h"
 #include "data_file_writer.h"
 #include "import.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   ImportOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--version") {
-      std::printf("zakaran-import %s\n", ZAKARAN_VERSION);
+      std::printf("zakaran-import %s\n", zak::program_version);
       return 0;
     }
     if (args[i].empty() || args[i][0] != '-' || args[i] == "-") {
