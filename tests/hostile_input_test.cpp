@@ -131,9 +131,9 @@ TEST(HostileInput, HostileFileContents) {
       {"grid binary garbage", "grid.txt", garbage, 1, " Error---GP_read_CGP_file [2] Line #1\n"},
       {"grid megabyte line", "grid.txt", "1\n" + digits + "\n", 1, " Error---GP_read_CGP_file [3] Line #    2\n"},
       {"weights only blanks", "zak_array.txt", blanks, 1, "zak_array.txt: the file ends before the 181st weight"},
-      {"weights binary garbage", "zak_array.txt", garbage, 1, "zak_array.txt: a weight is not a whole number"},
+      {"weights binary garbage", "zak_array.txt", garbage, 1, "zak_array.txt:1: the weight for 0 degrees, "},
       {"pref binary garbage", "pref.txt", garbage, 1, "  Error in the subprogram read_pref_file\n"},
-      {"pref megabyte lines", "pref.txt", digits + "\n" + digits + "\n", 1, fatal_report("read_pref_file", "Invalid pref file [2]")},
+      {"pref megabyte lines", "pref.txt", digits + "\n" + digits + "\n", 1, fatal_report("read_pref_file", "Invalid pref file [1]")},
   };
   for (const Case& c : cases) {
     TempDir d;

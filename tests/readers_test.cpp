@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/warnings.h"
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
 #include "textio/text_file.h"
@@ -11,12 +12,15 @@
 namespace zak {
 namespace {
 
-// The message and number a reader stops with, or "" when it accepts the text.
-std::string fails_with(std::vector<FaultDatum> (*reader)(std::vector<std::string>), const std::string& text) {
+using Reader = std::vector<FaultDatum> (*)(std::vector<std::string>, const std::string&, Warnings*);
+
+// The message and number a reader stops with, and the note for standard
+// error after " | ", or "" when it accepts the text.
+std::string fails_with(Reader reader, const std::string& text) {
   try {
-    reader(split_lines(text));
+    reader(split_lines(text), "d.fdt", nullptr);
   } catch (const Error& e) {
-    return e.routine + ": " + e.message + (e.line ? " " + std::to_string(*e.line) : "");
+    return e.routine + ": " + e.message + (e.line ? " " + std::to_string(*e.line) : "") + " | " + e.note;
   }
   return "";
 }
@@ -45,13 +49,27 @@ TEST(ReadFDT, Errors) {
   const C cases[] = {
       {"", ""},                                              // an empty file is no error
       {"10 20 30 40 N\n\n  \t\n", ""},                       // blank lines at the end
-      {"10 20 30 40 N\n10 20 30 40 X\n", "read_FDT: Invalid data at line number 2"},
-      {"10 20 30 40\n50 60 70 80 N\n", "read_FDT: Invalid data at line number 1"},  // 50 is no letter
-      {"10 20 30 40 N\n\n\n10 20 word 40 N\n", "read_FDT: Invalid data at line number 2"},
-      {"10 20 30 nan N\n", "read_FDT: Invalid data at line number 1"},
-      {"10 20 Inf 40 N\n", "read_FDT: Invalid data at line number 1"},
-      {"10 20 30 40 N\n10 20 30\n", "read_FDT: Invalid data at line number 2"},
-      {"100 400 30 40 T\n", "read_FDT: Invalid data at line number 1"},
+      {"10 20 30 40 N\n10 20 30 40 X\n",
+       "read_FDT: Invalid data at line number 2 | d.fdt:2: datum 2: the sense letter 'X' is not one of N, R, D, S"},
+      {"10 20 30 40\n50 60 70 80 N\n",  // 50 is no letter
+       "read_FDT: Invalid data at line number 1 | d.fdt:2: datum 1: the sense letter '5' is not one of N, R, D, S"},
+      // The console counts data; the note names the file's line past the blank ones.
+      {"10 20 30 40 N\n\n\n10 20 word 40 N\n",
+       "read_FDT: Invalid data at line number 2 | d.fdt:4: datum 2: 'word' cannot be read; expected dip direction, dip, "
+       "slip-line trend and plunge (numbers) and a sense letter N, R, D or S"},
+      {"10 20 30 nan N\n", "read_FDT: Invalid data at line number 1 | d.fdt:1: datum 1: 'nan' cannot be read; expected "
+                           "dip direction, dip, slip-line trend and plunge (numbers) and a sense letter N, R, D or S"},
+      {"10 20 Inf 40 N\n", "read_FDT: Invalid data at line number 1 | d.fdt:1: datum 1: 'Inf' cannot be read; expected "
+                           "dip direction, dip, slip-line trend and plunge (numbers) and a sense letter N, R, D or S"},
+      {"10 20 30 40 N\n\n10 20 30\n", "read_FDT: Invalid data at line number 2 | d.fdt:3: datum 2: the file ends "
+                                     "inside it; expected dip direction, dip, slip-line trend and plunge (numbers) "
+                                     "and a sense letter N, R, D or S"},
+      {"100 400 30 40 T\n",
+       "read_FDT: Invalid data at line number 1 | d.fdt:1: datum 1: the sense letter 'T' is not one of N, R, D, S"},
+      // Notepad's byte-order mark is refused as before, and named.
+      {"\xEF\xBB\xBF" "10 20 30 40 N\n",
+       "read_FDT: Invalid data at line number 1 | d.fdt starts with a UTF-8 byte-order mark (Notepad writes one), "
+       "which is read as part of its first line; save it as plain text without one"},
   };
   for (const auto& c : cases) EXPECT_EQ(fails_with(read_fdt_lines, c.text), c.result) << c.text;
 }
@@ -61,7 +79,8 @@ TEST(ReadFDT, TooManyData) {
   for (int i = 0; i < max_geological_data; ++i) text += "10 20 30 40 N\n";
   EXPECT_EQ(fails_with(read_fdt_lines, text), "");
   text += "10 20 30 40 N\n";
-  EXPECT_EQ(fails_with(read_fdt_lines, text), "read_FDT: Too many data");
+  EXPECT_EQ(fails_with(read_fdt_lines, text),
+            "read_FDT: Too many data | d.fdt:32768: more than 32767 data (the most a job holds); datum 32768 starts here");
 }
 
 TEST(ReadFMD, TwoPlanesPerMechanism) {
@@ -81,14 +100,19 @@ TEST(ReadFMD, Errors) {
   const C cases[] = {
       {"", ""},
       {"0 60 90\n\n\n", ""},
-      {"0 60 90\n0 60 90\nword 60 90\n", "read_FMD: Invalid data at line number 3"},
-      {"0 60 90\n0 60\n", "read_FMD: Invalid data at line number 2"},
-      {"0 60 -nan\n", "read_FMD: Invalid data at line number 1"},
+      {"0 60 90\n0 60 90\nword 60 90\n", "read_FMD: Invalid data at line number 3 | d.fdt:3: mechanism 3: 'word' "
+                                         "cannot be read; expected strike, dip and rake (numbers)"},
+      {"0 60 90\n0 60\n", "read_FMD: Invalid data at line number 2 | d.fdt:2: mechanism 2: the file ends inside it; "
+                          "expected strike, dip and rake (numbers)"},
+      {"0 60 -nan\n", "read_FMD: Invalid data at line number 1 | d.fdt:1: mechanism 1: '-nan' cannot be read; "
+                      "expected strike, dip and rake (numbers)"},
   };
   for (const auto& c : cases) EXPECT_EQ(fails_with(read_fmd_lines, c.text), c.result) << c.text;
   std::string text;
   for (int i = 0; i <= max_mechanisms; ++i) text += "0 60 90\n";
-  EXPECT_EQ(fails_with(read_fmd_lines, text), "read_FMD: Too many data");
+  EXPECT_EQ(fails_with(read_fmd_lines, text),
+            "read_FMD: Too many data | d.fdt:16384: more than 16383 mechanisms (the most a job holds); mechanism 16384 "
+            "starts here");
 }
 
 // Exact records: written and read again, the data are the very same floats.

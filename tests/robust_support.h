@@ -85,7 +85,7 @@ inline std::string weights() {
   return t + "\n'linear 40'\n";
 }
 
-inline const char* four_points = "4\n0 90 0 0 0.5\n90 0 0 0 0.5\n45 30 200 40 0.2\n300 10 210 5 1\n";
+inline const char* four_points = "4\n0 90 0 0 0.5\n90 0 0 0 0.5\n45 30 225 60 0.2\n300 10 210 0 1\n";
 
 // n geological data with varied orientations.
 inline std::string fdt_data(int n) {

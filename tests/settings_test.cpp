@@ -11,60 +11,75 @@ namespace zak {
 namespace {
 
 struct ProjectCase {
-  const char* text;
-  bool ok;
-  int k;
-  std::int32_t nrandom;
-  bool clock_seed;
+  std::string text;
+  std::string refusal;  // the diagnostic, "" when the lines are read
+  int k = 0;
+  std::int32_t nrandom = 0;
+  bool clock_seed = false;
 };
 
-// Whether the project lines are read; a refusal is silent.
-bool project_read(const std::vector<std::string>& lines, Project& s) {
+// The diagnostic a refusal gives (the console shows nothing of it), or "".
+std::string project_read(const std::vector<std::string>& lines, Project& s) {
   try {
-    s = read_project_lines(lines);
+    s = read_project_lines(lines, "p.txt");
   } catch (const Error& e) {
     EXPECT_FALSE(e.is_report());
-    EXPECT_EQ(e.message, "");
-    return false;
+    EXPECT_TRUE(e.console_lines.empty());
+    return e.message;
   }
-  return true;
+  return "";
 }
 
 TEST(ProjectFile, Cases) {
+  const std::string long_name = std::string(299, 'd') + "ef";
   const ProjectCase cases[] = {
-      {"d.fdt\nr.txt\n5\ng\n0\n", true, 5, 0, false},
-      {"d.fdt\nr.txt\n5\ng\n0\nT\n", true, 5, 0, false},  // line 6 is not read for Nrandom 0
-      {"d.fdt\nr.txt\n5\ng\n1000\n", false, 5, 1000, false},
-      {"d.fdt\nr.txt\n\ng\n0\n", true, 0, 0, false},
-      {"d.fdt\nr.txt\n        5\ng\n0\n", true, 0, 0, false},
-      {"d.fdt\nr.txt\n4.0\ng\n0\n", false, 0, 0, false},
-      {"d.fdt\nr.txt\n200\ng\n0\n", false, 0, 0, false},
-      {"d.fdt\nr.txt\n4\ng\n\n", true, 4, 0, false},
-      {"d.fdt\nr.txt\n4\ng\n-10\nfalse\n", true, 4, -10, false},
-      {"d.fdt\nr.txt\n4\ng\n10\nno\n", true, 4, 10, true},
-      {"d.fdt\nr.txt\n4\ng\n10\n\n", true, 4, 10, true},
-      {"d.fdt\nr.txt\n4\ng\n10\n1\r\n", true, 4, 10, true},
-      {"d.fdt\nr.txt\n4\ng\n  - 1000\nF\n", true, 4, -1000, false},
-      {"d.fdt\nr.txt\n4      comment\ng\n10\nf fixed\nanything\n", true, 4, 10, false},
-      {"d.fdt\nr.txt\n4\n", false, 4, 0, false},
-      {"", false, 0, 0, false},
+      {"d.fdt\nr.txt\n5\ng\n0\n", "", 5, 0, false},
+      {"d.fdt\nr.txt\n5\ng\n0\nT\n", "", 5, 0, false},  // line 6 is not read for Nrandom 0
+      {"d.fdt\nr.txt\n5\ng\n1000\n",
+       "p.txt: the file ends after line 5, where line 6 should hold the seed choice (F for the fixed seed), read "
+       "because Nrandom is not 0"},
+      {"d.fdt\nr.txt\n\ng\n0\n", "", 0, 0, false},
+      {"d.fdt\nr.txt\n        5\ng\n0\n", "", 0, 0, false},
+      {"d.fdt\nr.txt\n4.0\ng\n0\n", "p.txt:3: k must be a whole number from -128 to 127 in columns 1-7, not '4.0'"},
+      {"d.fdt\nr.txt\n5 x\ng\n0\n", "p.txt:3: k must be a whole number from -128 to 127 in columns 1-7, not '5 x'"},
+      {"d.fdt\nr.txt\n200\ng\n0\n", "p.txt:3: k must be a whole number from -128 to 127 in columns 1-7, not '200'"},
+      {"d.fdt\nr.txt\n4\ng\n\n", "", 4, 0, false},
+      {"d.fdt\nr.txt\n4\ng\n999999999999\nF\n", "p.txt:5: Nrandom must be a whole number from -2147483648 to "
+                                                 "2147483647 in columns 1-12, not '999999999999'"},
+      {"d.fdt\nr.txt\n4\ng\n-10\nfalse\n", "", 4, -10, false},
+      {"d.fdt\nr.txt\n4\ng\n10\nno\n", "", 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n10\n\n", "", 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n10\n1\r\n", "", 4, 10, true},
+      {"d.fdt\nr.txt\n4\ng\n  - 1000\nF\n", "", 4, -1000, false},
+      {"d.fdt\nr.txt\n4      comment\ng\n10\nf fixed\nanything\n", "", 4, 10, false},
+      {"d.fdt\nr.txt\n4\n",
+       "p.txt: the file ends after line 3, where line 4 should hold the data type word (S for focal mechanisms)"},
+      {"", "p.txt is empty; a project file holds the data file, the results file, k, the data type and Nrandom on "
+           "lines 1 to 5 (and the seed choice on line 6)"},
+      // A name field holds 300 characters: a longer name would be cut, and
+      // the cut name may be another file. Trailing blanks do not count.
+      {long_name + "\nr.txt\n5\ngeo\n0\n", "p.txt:1: the data file name has 301 characters, more than the 300 of "
+                                            "its field; a shorter path is needed (the cut name could be another file)"},
+      {"d.fdt\n" + long_name + "\n5\ngeo\n0\n",
+       "p.txt:2: the results file name (SaveFile) has 301 characters, more than the 300 of its field; a shorter path "
+       "is needed (the cut name could be another file)"},
+      {std::string(300, 'd') + "    \nr.txt\n5\ngeo\n0\n", "", 5, 0, false},
   };
   for (const auto& c : cases) {
     Project s;
-    EXPECT_EQ(project_read(split_lines(c.text), s), c.ok) << c.text;
-    if (!c.ok) continue;
+    EXPECT_EQ(project_read(split_lines(c.text), s), c.refusal) << c.text;
+    if (!c.refusal.empty()) continue;
     EXPECT_EQ(s.k, c.k) << c.text;
     EXPECT_EQ(s.random_count, c.nrandom) << c.text;
     EXPECT_EQ(s.clock_seed, c.clock_seed) << c.text;
   }
   Project s;
-  ASSERT_TRUE(project_read(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s));
+  ASSERT_EQ(project_read(split_lines(" sub/d.fdt  \nr.txt\n5\ns   \n0\n"), s), "");
   EXPECT_EQ(s.data_file, " sub/d.fdt");  // the leading blank is part of the name, the trailing ones are not
   EXPECT_EQ(s.data_type_word, "s   ");
   EXPECT_EQ(s.data_kind(), DataKind::focal);
-  // The name field holds 300 characters; the rest of the line is not part of it.
-  ASSERT_TRUE(project_read(split_lines(std::string(299, 'd') + "ef\nr.txt\n5\ngeo\n0\n"), s));
-  EXPECT_EQ(s.data_file, std::string(299, 'd') + "e");
+  ASSERT_EQ(project_read(split_lines(std::string(300, 'd') + "   \nr.txt\n5\ngeo\n0\n"), s), "");
+  EXPECT_EQ(s.data_file, std::string(300, 'd'));
   EXPECT_EQ(s.data_kind(), DataKind::geological);
 }
 

@@ -11,9 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Project s;
   bool ok = true;
   try {
-    s = read_project_lines(lines);
+    s = read_project_lines(lines, "p.txt");
   } catch (const Error& e) {
-    fuzz::check(!e.is_report() && e.message.empty() && e.console_lines.empty(), "a silent refusal");
+    // Nothing on the console; one line on standard error naming the file.
+    fuzz::check(!e.is_report() && e.console_lines.empty(), "a refusal without console lines");
+    fuzz::check(e.message.rfind("p.txt", 0) == 0 && e.message.find('\n') == std::string::npos,
+                "one line naming the file", e.message);
     ok = false;
   }
   if (ok) {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::check(e.message.rfind("Invalid number #", 0) == 0 && e.message.size() == 19, "message", e.message);
       fuzz::check(e.console_lines.size() == 1, "the weight shown before the report");
     } else {
-      fuzz::check(e.message.rfind("zak_array.txt: ", 0) == 0, "input layer names the file", e.message);
+      fuzz::check(e.message.rfind("zak_array.txt", 0) == 0, "input layer names the file", e.message);
     }
   }
   return 0;

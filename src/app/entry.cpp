@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "core/fp_mode.h"
 #include "core/paths.h"
 #include "core/version.h"
+#include "core/warnings.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
 
@@ -22,17 +28,21 @@ namespace zak {
 namespace {
 
 constexpr const char* usage =
-    "Usage: zakaran [--threads N] [PROJECT_FILE]\n"
+    "Usage: zakaran [--threads N] [--seed U,V] [PROJECT_FILE]\n"
     "\n"
     "Runs the job that PROJECT_FILE describes (default: project.txt in the\n"
     "current directory). pref.txt and zak_array.txt are read from the current\n"
-    "directory.\n"
+    "directory. Options go before PROJECT_FILE; what follows it is ignored.\n"
     "\n"
     "Options:\n"
-    "  --threads N   worker threads for the table fill and the search\n"
+    "  --threads N   worker threads for the table fill and the search, 1 to 4096\n"
     "                (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --seed U,V    seed words for a job seeded from the clock, as a clock-seeded\n"
+    "                job prints them on standard error: the job is repeated exactly\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n";
+
+constexpr long max_threads = 4096;
 
 void banner(Console& c) {
   // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
@@ -55,13 +65,51 @@ void banner(Console& c) {
   c.plain("");
 }
 
-int default_threads() {
-  if (const char* env = std::getenv("OMP_NUM_THREADS")) {
-    const int n = std::atoi(env);
-    if (n > 0) return n;
-  }
+// A whole number from lo to hi, the whole text; nullopt otherwise.
+std::optional<long long> whole_number(const std::string& text, long long lo, long long hi) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+'))
+    return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+// The worker threads when --threads does not say: OMP_NUM_THREADS as the
+// OpenMP runtime reads it (blanks around it, and the first entry of a list
+// such as "4,2", the outermost level), capped like --threads; otherwise, or
+// when it is no number of threads, every hardware thread. What was made of a
+// value that cannot be used as it stands is said on standard error.
+int default_threads(std::ostream& err) {
   const unsigned hw = std::thread::hardware_concurrency();
-  return hw > 0 ? static_cast<int>(hw) : 1;
+  const int hardware = static_cast<int>(std::clamp<unsigned>(hw, 1, max_threads));
+  const char* env = std::getenv("OMP_NUM_THREADS");
+  if (!env) return hardware;
+  std::string text(env);
+  text = text.substr(0, text.find(','));
+  const auto first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  const auto n = whole_number(text, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+  if (n && *n > max_threads) {
+    err << "zakaran: OMP_NUM_THREADS=" << env << " is more than " << max_threads << " threads: using " << max_threads
+        << "\n";
+    return static_cast<int>(max_threads);
+  }
+  if (n && *n >= 1) return static_cast<int>(*n);
+  err << "zakaran: OMP_NUM_THREADS=" << shown_text(env) << " is not a number of threads (a whole number from 1 to "
+      << max_threads << "): using every hardware thread (" << hardware << ")\n";
+  return hardware;
+}
+
+// "U,V": two seed words, each a whole number from 0 to 4294967295.
+std::optional<SeedWords> seed_words(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const auto u = whole_number(text.substr(0, comma), 0, 4294967295LL);
+  const auto v = whole_number(text.substr(comma + 1), 0, 4294967295LL);
+  if (!u || !v) return std::nullopt;
+  return SeedWords{static_cast<std::uint32_t>(*u), static_cast<std::uint32_t>(*v)};
 }
 
 void wait_for_enter() {
@@ -85,24 +133,26 @@ void print_fatal_report(Console& console, const Error& e) {
 }
 
 // Every failure ends here: its console lines, then the job's report or the
-// one-line diagnostic. The job and its tables are gone by now, so a report
-// that waits for ENTER holds no memory.
+// one-line diagnostic; standard error gets the note that says where. The job
+// and its tables are gone by now, so a report that waits for ENTER holds no
+// memory.
 int report_failure(Console& console, std::ostream& err, const Error& e) {
   for (const std::string& line : e.console_lines) console.plain(line);
-  if (e.is_report()) {
-    print_fatal_report(console, e);
-    wait_for_enter();
-    return 1;
-  }
+  if (e.is_report()) print_fatal_report(console, e);
   console.flush();
-  if (!e.message.empty()) err << "zakaran: " << e.message << "\n";
+  if (!e.is_report() && !e.message.empty()) err << "zakaran: " << e.what() << "\n";
+  if (!e.note.empty()) err << "zakaran: " << e.note << "\n";
+  err.flush();
+  if (e.is_report()) wait_for_enter();
   return 1;
 }
 
-int run(int argc, char** argv, Console& console, std::ostream& out) {
+int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream& err, Warnings& warnings) {
   // Options that users expect; they come before the project file.
   std::vector<std::string> args(argv + 1, argv + argc);
-  int threads = default_threads();
+  JobOptions options;
+  options.notices = &err;
+  bool threads_given = false;
   std::size_t first = 0;
   while (first < args.size()) {
     const std::string& a = args[first];
@@ -114,22 +164,36 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
       out << "zakaran " << program_version << "\n";
       return 0;
     }
-    std::string value;
-    if (a == "--threads" && first + 1 < args.size()) {
-      value = args[first + 1];
-      first += 2;
-    } else if (a.rfind("--threads=", 0) == 0) {
-      value = a.substr(10);
-      first += 1;
-    } else {
+    std::string name, value;
+    for (const char* option : {"--threads", "--seed"}) {
+      const std::string with_value = std::string(option) + "=";
+      if (a == option && first + 1 < args.size()) {
+        name = option;
+        value = args[first + 1];
+        first += 2;
+      } else if (a.rfind(with_value, 0) == 0) {
+        name = option;
+        value = a.substr(with_value.size());
+        first += 1;
+      }
+    }
+    if (name.empty()) {
+      if (a == "--threads" || a == "--seed") throw Error::diagnostic(a + " needs a value (see --help)");
       break;
     }
-    char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || n < 1 || n > 4096)
-      throw Error::diagnostic("--threads needs a whole number from 1 to 4096, not '" + value + "'");
-    threads = static_cast<int>(n);
+    if (name == "--threads") {
+      const auto n = whole_number(value, 1, max_threads);
+      if (!n) throw Error::diagnostic("--threads needs a whole number from 1 to 4096, not '" + value + "'");
+      options.threads = static_cast<int>(*n);
+      threads_given = true;
+    } else {
+      options.seed = seed_words(value);
+      if (!options.seed)
+        throw Error::diagnostic("--seed needs two words U,V, each a whole number from 0 to 4294967295, not '" +
+                                value + "'");
+    }
   }
+  if (!threads_given) options.threads = default_threads(err);
 
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260)
@@ -146,11 +210,29 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
 
   std::string project = "project.txt";
   if (first < args.size()) {
-    project = args[first].substr(0, path_width);
-    if (!file_exists(std::string(trim_right(project))))
-      throw Error::refusal().with_console_line("*** Error ***   project file not found");
+    // A name beyond the field would be cut, and the cut name may be another file.
+    const std::string_view name = trim_right(args[first]);
+    if (name.size() > path_width)
+      throw Error::diagnostic("the project file name has " + std::to_string(name.size()) + " characters, more than the " +
+                              std::to_string(path_width) +
+                              " of its field; a shorter path is needed (the cut name could be another file)");
+    project = name;
+    if (!file_exists(project)) {
+      const bool option = project.size() > 1 && project[0] == '-';
+      throw Error::refusal()
+          .with_console_line("*** Error ***   project file not found")
+          .with_note(option ? "unknown option " + shown_text(project, project.size()) +
+                                  " (see --help); options go before the project file"
+                            : "project file " + shown_name(project) + " not found");
+    }
+    if (first + 1 < args.size()) {
+      std::string ignored;
+      for (std::size_t i = first + 1; i < args.size(); ++i) ignored += " " + shown_text(args[i], args[i].size());
+      err << "zakaran: ignored after the project file" << ignored
+          << " (the first argument after the options is the project file; options go before it)\n";
+    }
   }
-  const Project p = read_project_file(project);
+  const Project p = read_project_file(project, &warnings);
 
   console.plain("  DataFile = " + path_file_name(p.data_file));
   console.plain("  SaveFile = " + path_file_name(p.save_file));
@@ -161,7 +243,8 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
   }
   console.plain("");
 
-  run_job(p, home, threads, console);
+  options.warnings = &warnings;
+  run_job(p, home, options, console);
   console.flush();
   return 0;
 }
@@ -171,12 +254,18 @@ int run(int argc, char** argv, Console& console, std::ostream& out) {
 int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
   set_flush_to_zero();
   Console console(out);
+  Warnings warnings(&err, "zakaran");
   try {
-    return run(argc, argv, console, out);
+    const int status = run(argc, argv, console, out, err, warnings);
+    warnings.finish();
+    return status;
   } catch (const Error& e) {
+    console.flush();
+    warnings.finish();
     return report_failure(console, err, e);
   } catch (const std::bad_alloc&) {
     console.flush();
+    warnings.finish();
     err << "zakaran: out of memory\n";
     return 1;
   }

@@ -18,8 +18,13 @@ struct Preferences {
   std::filesystem::path neighbour_file;
 };
 
-// Errors are the job's, under "read_pref_file".
-Preferences read_pref_file(std::string_view home_directory);
+class Warnings;
+
+// Errors are the job's, under "read_pref_file", with a note naming the file,
+// the line and what it should hold. A file name longer than its field, or
+// that makes the path longer than it, is refused. A misfit threshold outside
+// 0..180 and a byte-order mark are `warnings`.
+Preferences read_pref_file(std::string_view home_directory, Warnings* warnings = nullptr);
 
 // The text of a pref.txt that reads back as these settings, with the two file
 // names as given (relative to the home directory). A name that a name field

@@ -13,7 +13,10 @@
 
 namespace zak {
 
+class Warnings;
+
 struct Project {
+  std::filesystem::path file;  // the project file itself, when read from one
   std::filesystem::path data_file;
   std::filesystem::path save_file;
   std::int8_t k = 0;
@@ -24,10 +27,13 @@ struct Project {
   DataKind data_kind() const;
 };
 
-// Reads the project file. One that cannot be opened is a diagnostic naming
-// it; one without a whole job is refused without a message.
-Project read_project_file(std::string_view path);
-Project read_project_lines(const std::vector<std::string>& lines);
+// Reads the project file. One that cannot be opened, or that does not hold a
+// whole job, is a diagnostic naming it (and the line and what it should
+// hold); the console shows nothing of it. A file name longer than its field
+// is refused. A negative Nrandom and a byte-order mark are `warnings`.
+Project read_project_file(std::string_view path, Warnings* warnings = nullptr);
+Project read_project_lines(const std::vector<std::string>& lines, const std::string& file = "the project file",
+                           Warnings* warnings = nullptr);
 
 // The text of a project file that reads back as `p`: the two names as given,
 // k, the data type word, Nrandom, and the seed line (F for the fixed seed,

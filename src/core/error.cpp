@@ -48,4 +48,9 @@ const char* Error::what() const noexcept {
   return text_.c_str();
 }
 
+Error&& Error::with_note(std::string text) && {
+  note = std::move(text);
+  return std::move(*this);
+}
+
 }  // namespace zak

@@ -5,7 +5,9 @@
 //    names are part of the output, whatever the C++ functions are called.
 //  - Without one it is a single line on standard error, "program: " and
 //    what(), naming the file; an empty one is a refusal that adds nothing.
-// Console lines that a failure shows before its report travel with it.
+// Console lines that a failure shows before its report travel with it, and
+// so does a note for standard error: which file, which line of it and what
+// was expected, where the console's words (which never change) leave that out.
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -39,6 +41,8 @@ class Error : public std::exception {
 
   // Adds a console line shown before the report.
   Error&& with_console_line(std::string text) &&;
+  // Sets the note for standard error.
+  Error&& with_note(std::string text) &&;
 
   bool is_report() const { return !routine.empty(); }
   // The diagnostic's line (without the program's name), or the report's message.
@@ -51,6 +55,7 @@ class Error : public std::exception {
   std::string file;  // named at the start of a diagnostic, with the line and column
   std::vector<std::string> console_lines;
   std::optional<FileFault> write;
+  std::string note;
 
  private:
   mutable std::string text_;

@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include <sys/stat.h>
+
 #include "core/error.h"
 #include "textio/text_out.h"
 
@@ -23,6 +25,27 @@ std::filesystem::path home_file(std::string_view home_directory, std::string_vie
                       ? n
                       : std::string(trim_right(home_directory)) + path_separator + n;
   return field_path(p);
+}
+
+std::string shown_name(const std::filesystem::path& path) {
+  const std::string& n = path.native();
+  bool plain = !n.empty() && n.front() != ' ' && n.back() != ' ';
+  for (char c : n)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) plain = false;
+  return plain ? n : shown_text(n, n.size());
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa{}, sb{};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void refuse_output_over_inputs(const NamedFile& output, const std::vector<NamedFile>& inputs) {
+  for (const NamedFile& in : inputs)
+    if (same_file(output.path, in.path))
+      throw Error::diagnostic(output.what + " " + shown_name(output.path) + " is the same file as " + in.what + " " +
+                              shown_name(in.path) + ": refused, writing it would destroy an input");
 }
 
 std::string path_file_name(const std::filesystem::path& path) {

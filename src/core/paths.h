@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zak {
 
@@ -26,6 +27,25 @@ std::string name_field(const std::filesystem::path& name, const char* what);
 // one separator and the name without trailing blanks, cut to 300 characters
 // (and again without trailing blanks). An absolute name is taken as it stands.
 std::filesystem::path home_file(std::string_view home_directory, std::string_view name);
+
+// A file name as a message shows it: as it stands, or quoted (and escaped)
+// when it is empty or begins or ends with a blank or holds control characters.
+std::string shown_name(const std::filesystem::path& path);
+
+// Whether both name one existing file: the same device and inode, links
+// followed (so a link to a file, and a hard link, are that file).
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A file a program reads or writes, as its messages name it.
+struct NamedFile {
+  std::string what;  // "the data file"
+  std::filesystem::path path;
+};
+
+// Refuses, before anything is written, an output that is one of the
+// program's inputs: a diagnostic naming both. An output that does not exist
+// yet is none of them.
+void refuse_output_over_inputs(const NamedFile& output, const std::vector<NamedFile>& inputs);
 
 // The file name with extension of a path made absolute against the current
 // directory; empty for an empty path.

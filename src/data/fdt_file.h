@@ -13,10 +13,14 @@ namespace zak {
 
 inline constexpr int max_geological_data = 32767;
 
+class Warnings;
+
 // The data in file order, datum i at [i - 1], with their vectors. Errors are
-// the job's, under "read_FDT", naming the datum.
-std::vector<FaultDatum> read_fdt_file(const std::filesystem::path& path);
-std::vector<FaultDatum> read_fdt_lines(std::vector<std::string> lines);
+// the job's, under "read_FDT", naming the datum, with a note naming `file`
+// and its line. Angles that are almost surely mistakes are `warnings`.
+std::vector<FaultDatum> read_fdt_file(const std::filesystem::path& path, Warnings* warnings = nullptr);
+std::vector<FaultDatum> read_fdt_lines(std::vector<std::string> lines, const std::string& file = "the data file",
+                                       Warnings* warnings = nullptr);
 
 // One record as the programs that make data write it.
 struct FdtRecord {

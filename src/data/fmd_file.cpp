@@ -1,7 +1,9 @@
 #include "data/fmd_file.h"
 
 
+#include "core/warnings.h"
 #include "data/geometry.h"
+#include "data/plausible_angles.h"
 #include "data/record_pass.h"
 #include "textio/text_out.h"
 
@@ -21,10 +23,11 @@ void set_angles(FaultDatum& d) {
 }
 }  // namespace
 
-std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines) {
+std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines, const std::string& file, Warnings* warnings) {
   FreeFormatReader in(std::move(lines));
-  const int mechanisms = count_valid_records(routine, in, fmd_record, max_mechanisms,
-                                             [](const std::vector<Value>&) { return true; });
+  const RecordFile f{routine, file, "mechanism", "mechanisms", "strike, dip and rake (numbers)"};
+  const int mechanisms =
+      count_valid_records(f, in, fmd_record, max_mechanisms, [](const std::vector<Value>&) { return std::string(); });
   std::vector<FaultDatum> data(2 * static_cast<std::size_t>(mechanisms));
   std::vector<Value> v;
   for (int m = 0; m < mechanisms; ++m) {
@@ -39,12 +42,15 @@ std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines) {
     b.slip = aux.slip;
     set_angles(a);
     set_angles(b);
+    if (warnings)
+      if (const std::string w = implausible_fmd_angles(v[0].real, v[1].real, v[2].real); !w.empty())
+        warnings->add(file, in.group_line() + 1, "mechanism " + std::to_string(m + 1) + ": " + w);
   }
   return data;
 }
 
-std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path) {
-  return read_fmd_lines(data_file_lines(path, routine));
+std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path, Warnings* warnings) {
+  return read_fmd_lines(data_file_lines(path, routine), path.native(), warnings);
 }
 
 std::string fmd_exact_line(float strike, float dip, float rake) {

@@ -12,10 +12,15 @@ namespace zak {
 
 inline constexpr int max_mechanisms = 16383;
 
+class Warnings;
+
 // Two data per mechanism: entry 2m - 1 is the plane as given, entry 2m its
-// auxiliary plane. Errors are the job's, under "read_FMD", naming the mechanism.
-std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path);
-std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines);
+// auxiliary plane. Errors are the job's, under "read_FMD", naming the
+// mechanism, with a note naming `file` and its line. Angles that are almost
+// surely mistakes are `warnings`.
+std::vector<FaultDatum> read_fmd_file(const std::filesystem::path& path, Warnings* warnings = nullptr);
+std::vector<FaultDatum> read_fmd_lines(std::vector<std::string> lines, const std::string& file = "the data file",
+                                       Warnings* warnings = nullptr);
 
 // One mechanism as the programs that make data write it.
 struct FmdRecord {

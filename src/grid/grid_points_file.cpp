@@ -6,6 +6,8 @@
 #include <new>
 
 #include "core/memory.h"
+#include "core/paths.h"
+#include "core/warnings.h"
 #include "textio/free_format.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
@@ -30,7 +32,29 @@ GridFaultWording grid_faults_naming(const std::string& file) {
   };
 }
 
-GridRecords read_grid_records(std::vector<std::string> lines, const GridFaultWording& word, std::size_t point_bytes) {
+std::string implausible_grid_record(const GridRecord& r) {
+  auto axis = [](double trend, double plunge, double v[3]) {
+    const double t = trend * M_PI / 180, p = plunge * M_PI / 180;
+    v[0] = std::sin(t) * std::cos(p);
+    v[1] = std::cos(t) * std::cos(p);
+    v[2] = -std::sin(p);
+  };
+  double s1[3], s3[3];
+  axis(r.s1_trend, r.s1_plunge, s1);
+  axis(r.s3_trend, r.s3_plunge, s3);
+  // The angle between the two axes as lines, 0..90 degrees.
+  const double c = std::fabs(s1[0] * s3[0] + s1[1] * s3[1] + s1[2] * s3[2]);
+  const double apart = std::acos(std::fmin(1.0, c)) * 180 / M_PI;
+  constexpr double tolerance = 0.5;  // degrees; the grid tool writes angles to 0.001
+  if (apart < tolerance) return "sigma1 and sigma3 are the same axis";
+  if (apart < 90 - tolerance)
+    return "sigma1 and sigma3 are " + formatted("%.1f", apart) + " degrees apart, not at right angles";
+  if (!(r.phi >= 0 && r.phi <= 1)) return "stress ratio " + formatted("%.6g", r.phi) + " is outside 0..1";
+  return {};
+}
+
+GridRecords read_grid_records(std::vector<std::string> lines, const GridFaultWording& word, std::size_t point_bytes,
+                              Warnings* warnings, const std::string& file) {
   const std::size_t line_count = lines.size();
   FreeFormatReader in(std::move(lines));
   GridFault fault;
@@ -62,31 +86,39 @@ GridRecords read_grid_records(std::vector<std::string> lines, const GridFaultWor
       case ReadStatus::end_of_file: fault.kind = GridFault::Kind::end; throw word(fault);
     }
     g.records.push_back({v[0].real, v[1].real, v[2].real, v[3].real, v[4].real});
+    if (warnings)
+      if (const std::string w = implausible_grid_record(g.records.back()); !w.empty())
+        warnings->add(file, in.group_line() + 1, "grid point " + std::to_string(i) + ": " + w);
   }
   return g;
 }
 
 namespace {
 // The processor's own words: its line on the console, then the job's report
-// under its main routine, without a message.
-Error grid_failure(std::string detail) {
-  return Error::in("ZAK_main").with_console_line("Error---GP_read_CGP_file " + std::move(detail));
+// under its main routine, without a message; the note names the file.
+Error grid_failure(std::string detail, std::string note) {
+  return Error::in("ZAK_main").with_console_line("Error---GP_read_CGP_file " + std::move(detail)).with_note(std::move(note));
 }
 
-Error processor_wording(const GridFault& f) {
+Error processor_wording(const GridFault& f, const std::string& file, bool byte_order_mark) {
+  std::string note = grid_faults_naming(file)(f).message;
+  if (byte_order_mark && (f.kind == GridFault::Kind::count)) note = file + " " + byte_order_mark_note;
   switch (f.kind) {
-    case GridFault::Kind::count: return grid_failure("[2] Line #1");
-    case GridFault::Kind::memory: return grid_failure("[3]  Memory allocation error");
+    case GridFault::Kind::count: return grid_failure("[2] Line #1", std::move(note));
+    case GridFault::Kind::memory: return grid_failure("[3]  Memory allocation error", std::move(note));
     case GridFault::Kind::record:
     case GridFault::Kind::end: break;
   }
-  return grid_failure("[3] Line #" + int_item(f.point + 1, 5));
+  return grid_failure("[3] Line #" + int_item(f.point + 1, 5), std::move(note));
 }
 }  // namespace
 
-Grid read_grid_points_lines(std::vector<std::string> lines) {
+Grid read_grid_points_lines(std::vector<std::string> lines, const std::string& file, Warnings* warnings) {
+  const bool bom = starts_with_byte_order_mark(lines);
+  const GridFaultWording word = [&](const GridFault& f) { return processor_wording(f, file, bom); };
   // Each grid point also gets a hit count.
-  const GridRecords r = read_grid_records(std::move(lines), processor_wording, sizeof(GridPoint) + sizeof(std::uint32_t));
+  const GridRecords r =
+      read_grid_records(std::move(lines), word, sizeof(GridPoint) + sizeof(std::uint32_t), warnings, file);
   Grid g;
   g.count = r.count;
   g.points.reserve(r.records.size());
@@ -95,10 +127,11 @@ Grid read_grid_points_lines(std::vector<std::string> lines) {
   return g;
 }
 
-Grid read_grid_points_file(const std::filesystem::path& path) {
-  auto lines = read_text_lines(path.native(), nullptr);
-  if (!lines) throw grid_failure("[1]");
-  return read_grid_points_lines(std::move(*lines));
+Grid read_grid_points_file(const std::filesystem::path& path, Warnings* warnings) {
+  std::string why;
+  auto lines = read_text_lines(path.native(), &why);
+  if (!lines) throw grid_failure("[1]", "cannot open the grid points file " + shown_name(path) + ": " + why);
+  return read_grid_points_lines(std::move(*lines), path.native(), warnings);
 }
 
 namespace {

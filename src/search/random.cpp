@@ -41,14 +41,16 @@ std::int32_t rotate_mix(std::int32_t x, int left) {
 }
 }  // namespace
 
-void RandomGenerator::seed_random() {
+SeedWords RandomGenerator::seed_random() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - process_start).count();
   const std::uint32_t x32 = static_cast<std::uint32_t>(std::time(nullptr)) + static_cast<std::uint32_t>(ms);
   const std::int32_t x = static_cast<std::int32_t>(x32);
   const std::int32_t u = rotate_mix(x, 16);
   const std::int32_t v = rotate_mix(u, 4);
-  seed_random(static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v));
+  const SeedWords words{static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v)};
+  seed_random(words.u, words.v);
+  return words;
 }
 
 std::int32_t random_index(float u, std::int32_t n) {

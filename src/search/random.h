@@ -5,13 +5,19 @@
 
 namespace zak {
 
+// The two words a generator is seeded with.
+struct SeedWords {
+  std::uint32_t u = 1, v = 1;
+};
+
 class RandomGenerator {
  public:
   // Advances the state one step; a number in [2^-31, 1 - 2^-24].
   float uniform_random();
   void seed_random(std::uint32_t u, std::uint32_t v);
-  // Seeds from the calendar time and the milliseconds since the process started.
-  void seed_random();
+  // Seeds from the calendar time and the milliseconds since the process
+  // started; returns the words, with which seed_random(u, v) gives the same state.
+  SeedWords seed_random();
   std::int32_t s1() const { return s1_; }
   std::int32_t s2() const { return s2_; }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 namespace zak {
@@ -68,6 +69,19 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
                                         std::vector<Value>& out) {
   out.assign(items.size(), Value{});
   std::size_t line = next_line_;
+  group_line_ = line;
+  value_lines_.clear();
+  failed_text_.clear();
+  // A bad value at `pos` of `line`: the text up to the next separator.
+  auto bad = [&](std::size_t at) {
+    const std::string& s = lines_[line];
+    std::size_t end = at + 1;
+    while (end < s.size() && !ends_word(s[end])) ++end;
+    failed_line_ = line;
+    failed_text_ = s.substr(at, std::min<std::size_t>(end - at, 40));
+    next_line_ = line + 1;
+    return ReadStatus::bad_value;
+  };
   std::size_t pos = 0;
   bool comma_pending = false;  // a comma was passed since the last value
   bool any_value = false;
@@ -85,19 +99,14 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
     char ch = s[pos];
     if (is_blank(ch)) { ++pos; continue; }
     if (ch == ',') {
-      if (comma_pending || !any_value) {  // empty value
-        next_line_ = line + 1;
-        return ReadStatus::bad_value;
-      }
+      if (comma_pending || !any_value) return bad(pos);  // empty value
       comma_pending = true;
       ++pos;
       continue;
     }
-    if (ch == '/') {  // the group would end before it is complete
-      next_line_ = line + 1;
-      return ReadStatus::bad_value;
-    }
+    if (ch == '/') return bad(pos);  // the group would end before it is complete
     // A value starts here.
+    const std::size_t value_start = pos;
     const ItemSpec& want = items[item];
     Value& val = out[item];
     bool ok = true;
@@ -134,10 +143,9 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
           break;
       }
     }
-    if (!ok) {
-      next_line_ = line + 1;
-      return ReadStatus::bad_value;
-    }
+    if (!ok) return bad(value_start);
+    if (!any_value) group_line_ = line;
+    value_lines_.push_back(line);
     any_value = true;
     comma_pending = false;
     ++item;

@@ -66,4 +66,8 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool starts_with_byte_order_mark(const std::vector<std::string>& lines) {
+  return !lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0;
+}
+
 }  // namespace zak

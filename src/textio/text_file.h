@@ -15,4 +15,12 @@ std::optional<std::vector<std::string>> read_text_lines(const std::string& path,
 
 bool file_exists(const std::string& path);
 
+// Whether the first line starts with the UTF-8 byte-order mark that some
+// editors (Notepad) write. The readers take it as text like any other, so a
+// file that has one is refused where its first line is read; this says why.
+bool starts_with_byte_order_mark(const std::vector<std::string>& lines);
+inline constexpr const char* byte_order_mark_note =
+    "starts with a UTF-8 byte-order mark (Notepad writes one), which is read as part of its first line; "
+    "save it as plain text without one";
+
 }  // namespace zak

@@ -54,4 +54,21 @@ std::string_view trim_right(std::string_view s) {
   return s.substr(0, n);
 }
 
+std::string shown_text(std::string_view text, std::size_t limit) {
+  std::string s = "'";
+  std::size_t shown = 0;
+  for (char c : text) {
+    if (++shown > limit) {
+      s += "...";
+      break;
+    }
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t') s += "\\t";
+    else if (c == '\r') s += "\\r";
+    else if (u < 0x20 || u == 0x7f) s += formatted("\\x%02x", u);
+    else s += c;
+  }
+  return s + "'";
+}
+
 }  // namespace zak

@@ -25,6 +25,10 @@ std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 
 // as the free-format reader reads numbers: "95.3", "0.1", "1e-05".
 std::string shortest_real(float v);
 
+// Input text as a message shows it: in quotes, control characters as escapes,
+// cut after `limit` characters ("'3O'", "'a\\tb'", "'xxxx...'").
+std::string shown_text(std::string_view text, std::size_t limit = 40);
+
 // Text without its trailing blanks.
 std::string_view trim_right(std::string_view s);
 

@@ -270,7 +270,7 @@ TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
       {results, grid, {"results.txt", "--bootstrap", "5"},
        "zakaran-report: --bootstrap needs the job's weights file: no zak_array.txt labelled \"W1\" beside results.txt"},
       {results, grid, {"results.txt", "--bootstrap", "5", "--weights", "grid.txt"},
-       "zakaran-report: grid.txt: a weight is not a whole number from -32768 to 32767"},
+       "zakaran-report: grid.txt:1: the weight for 1 degree, 'six', is not a whole number from -32768 to 32767"},
       {results, grid, {"results.txt", "--data", "results.txt"},
        "zakaran-report: results.txt: does not hold the data of results.txt (datum 1 differs from its data echo)"},
   };
