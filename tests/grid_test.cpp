@@ -29,7 +29,8 @@ TEST(GridFile, BuildsAxesAndTensor) {
 }
 
 // The console lines a grid reader's failure shows, as the console prints
-// them; "" when it reads the file. Its report is the job's, without a message.
+// them, and after " | " its note for standard error; "" when it reads the
+// file. Its report is the job's, without a message.
 template <class Read>
 std::string grid_failure(Read read) {
   try {
@@ -39,7 +40,7 @@ std::string grid_failure(Read read) {
     EXPECT_EQ(e.message, "");
     ConsoleCapture c;
     for (const auto& l : e.console_lines) c.console.plain(l);
-    return c.out.str();
+    return c.out.str() + " | " + e.note;
   }
   return "";
 }
@@ -62,19 +63,33 @@ TEST(GridFile, FailureMessages) {
   const C cases[] = {
       {"0\nanything\n", "", 0},
       {"-5\n", "", -5},
-      {"", " Error---GP_read_CGP_file [2] Line #1\n", 0},
-      {"abc\n", " Error---GP_read_CGP_file [2] Line #1\n", 0},
-      {"2.0\n", " Error---GP_read_CGP_file [2] Line #1\n", 0},
-      {"3\n1 2 3 4 0.5\n1 2 3 4 0.5\n", " Error---GP_read_CGP_file [3] Line #    4\n", 3},
-      {"2\n1 2 3 4 0.5\n1 2 x 4 0.5\n", " Error---GP_read_CGP_file [3] Line #    3\n", 2},
-      {"1\n1 2 3 inf 0.5\n", " Error---GP_read_CGP_file [3] Line #    2\n", 1},
-      {"2000000000\n", " Error---GP_read_CGP_file [3]  Memory allocation error\n", 2000000000},
+      {"", " Error---GP_read_CGP_file [2] Line #1\n | g.txt: line 1: the number of grid points is not an integer; "
+           "not a grid points file", 0},
+      {"abc\n", " Error---GP_read_CGP_file [2] Line #1\n | g.txt: line 1: the number of grid points is not an "
+                "integer; not a grid points file", 0},
+      {"2.0\n", " Error---GP_read_CGP_file [2] Line #1\n | g.txt: line 1: the number of grid points is not an "
+                "integer; not a grid points file", 0},
+      {"\xEF\xBB\xBF" "2\n", " Error---GP_read_CGP_file [2] Line #1\n | g.txt starts with a UTF-8 byte-order mark "
+                               "(Notepad writes one), which is read as part of its first line; save it as plain "
+                               "text without one", 0},
+      {"3\n1 2 3 4 0.5\n1 2 3 4 0.5\n", " Error---GP_read_CGP_file [3] Line #    4\n | g.txt: ends at grid point 3, "
+                                       "but line 1 counts 3", 3},
+      // The console's line number counts records; the note gives the file's own line.
+      {"2\n1 2 3 4 0.5\n\n1 2 x 4 0.5\n", " Error---GP_read_CGP_file [3] Line #    3\n | g.txt: line 4: grid point 2 "
+                                         "is not five numbers (sigma1 trend, plunge, sigma3 trend, plunge, stress "
+                                         "ratio)", 2},
+      {"1\n1 2 3 inf 0.5\n", " Error---GP_read_CGP_file [3] Line #    2\n | g.txt: line 2: grid point 1 is not five "
+                              "numbers (sigma1 trend, plunge, sigma3 trend, plunge, stress ratio)", 1},
+      {"2000000000\n", " Error---GP_read_CGP_file [3]  Memory allocation error\n | g.txt: line 1 counts 2000000000 "
+                       "grid points, more than this machine's memory holds", 2000000000},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(grid_failure([&] { read_grid_points_lines(split_lines(c.text)); }), c.message) << c.text;
+    EXPECT_EQ(grid_failure([&] { read_grid_points_lines(split_lines(c.text), "g.txt"); }), c.message) << c.text;
     EXPECT_EQ(count_read(c.text), c.n_grid) << c.text;
   }
-  EXPECT_EQ(grid_failure([&] { read_grid_points_file("/nonexistent/grid.txt"); }), " Error---GP_read_CGP_file [1]\n");
+  EXPECT_EQ(grid_failure([&] { read_grid_points_file("/nonexistent/grid.txt"); }),
+            " Error---GP_read_CGP_file [1]\n | cannot open the grid points file /nonexistent/grid.txt: No such file or "
+            "directory");
 }
 
 // The wording that names the file and the line, as the report uses it.
@@ -142,13 +157,19 @@ TEST(WeightFunction, ReadsWeightsAndLabel) {
 }
 
 TEST(WeightFunction, InvalidWeights) {
-  struct C { int entry, value; const char* console; const char* message; };
+  // Fifteen weights a line: the note names the file's line of the weight.
+  struct C { int entry, value; const char* console; const char* message; const char* note; };
   const C cases[] = {
-      {5, 201, "     201 at line       5\n", "Invalid number #  5"},
-      {59, 201, "     201 at line      59\n", "Invalid number # 59"},
-      {180, -1, "      -1 at line     180\n", "Invalid number #180"},
-      {0, 228, "     228 at line       0\n", "Invalid number #  0"},
-      {0, -29, "     -29 at line       0\n", "Invalid number #  0"},
+      {5, 201, "     201 at line       5\n", "Invalid number #  5",
+       "zak_array.txt:1: the weight for 5 degrees is 201, outside 0..200"},
+      {59, 201, "     201 at line      59\n", "Invalid number # 59",
+       "zak_array.txt:4: the weight for 59 degrees is 201, outside 0..200"},
+      {180, -1, "      -1 at line     180\n", "Invalid number #180",
+       "zak_array.txt:13: the weight for 180 degrees is -1, outside 0..200"},
+      {0, 228, "     228 at line       0\n", "Invalid number #  0",
+       "zak_array.txt:1: the weight for 0 degrees is 228, outside -28..227 (a fitness of weight - 100 must fit a byte)"},
+      {0, -29, "     -29 at line       0\n", "Invalid number #  0",
+       "zak_array.txt:1: the weight for 0 degrees is -29, outside -28..227 (a fitness of weight - 100 must fit a byte)"},
   };
   for (const auto& c : cases) {
     ConsoleCapture f;
@@ -158,6 +179,7 @@ TEST(WeightFunction, InvalidWeights) {
     } catch (const Error& e) {
       EXPECT_EQ(e.routine, "determine_weightfunc");
       EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.note, c.note);
       for (const auto& l : e.console_lines) f.console.plain(l);  // shown before the report
     }
     EXPECT_EQ(f.out.str(), c.console);
@@ -166,14 +188,31 @@ TEST(WeightFunction, InvalidWeights) {
 
 TEST(WeightFunction, UnreadableFilesStopInTheInputLayer) {
   const std::string no_label = weights_text(1, 100).substr(0, weights_text(1, 100).rfind("W1"));
-  for (const std::string& text : {std::string("1 2 3\n"), no_label, std::string("1.5") + weights_text(0, 100).substr(3)}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 2 3\n", "zak_array.txt: the file ends before the 181st weight (it holds 3)"},
+      {no_label, "zak_array.txt: the label after the weights is missing"},
+      {"1.5" + weights_text(0, 100).substr(3),
+       "zak_array.txt:1: the weight for 0 degrees, '1.5', is not a whole number from -32768 to 32767"},
+      {weights_text(0, 100).substr(0, 100) + "\n\n x" + weights_text(0, 100).substr(100),
+       "zak_array.txt:4: the weight for 25 degrees, 'x100', is not a whole number from -32768 to 32767"},
+      {"\xEF\xBB\xBF" + weights_text(0, 100),
+       "zak_array.txt starts with a UTF-8 byte-order mark (Notepad writes one), which is read as part of its first "
+       "line; save it as plain text without one"},
+  };
+  for (const auto& [text, message] : cases) {
     EXPECT_TRUE(is_diagnostic([&] { read_weight_lines(split_lines(text), "zak_array.txt"); }));
+    try {
+      read_weight_lines(split_lines(text), "zak_array.txt");
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message, message);
+    }
   }
   try {
     read_weight_function("/nonexistent/zak_array.txt");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.message, "zak_array.txt not available.");
+    EXPECT_EQ(e.note, "cannot open the weight function file /nonexistent/zak_array.txt: No such file or directory");
   }
 }
 

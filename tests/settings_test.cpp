@@ -125,33 +125,53 @@ TEST(Paths, FileNameAndHomeComposition) {
 }
 
 TEST(PrefFile, Cases) {
-  struct C { const char* text; const char* message; int thr, limit; };
+  // The note names the file (HOME stands for its directory) and the line.
+  struct C { std::string text, message, note; int thr, limit; };
+  const std::string long_name = std::string(290, 'g');  // within the field, but not with the home directory
   const C cases[] = {
-      {"grid.txt\n30\n100000000\nnb.txt\nmore\n", "", 30, 100000000},
-      {"grid.txt\n\n-1\n\n", "", 0, -1},
-      {"", "Invalid pref file [1]", 0, 0},
-      {"grid.txt\n", "Invalid pref file [2]", 0, 0},
-      {"grid.txt\n30.5\n1\nnb\n", "Invalid pref file [2]", 0, 0},
-      {"grid.txt\n30\n1e6\nnb\n", "Invalid pref file [3]", 0, 0},
-      {"grid.txt\n30\n1000\n", "Invalid pref file [4]", 0, 0},
+      {"grid.txt\n30\n100000000\nnb.txt\nmore\n", "", "", 30, 100000000},
+      {"grid.txt\n\n-1\n\n", "", "", 0, -1},
+      {"", "Invalid pref file [1]", "HOME/pref.txt: the file is empty; line 1 should hold the grid points file name"},
+      {"grid.txt\n", "Invalid pref file [2]",
+       "HOME/pref.txt:2: the file ends before line 2, which should hold the misfit threshold in degrees"},
+      {"grid.txt\n30.5\n1\nnb\n", "Invalid pref file [2]",
+       "HOME/pref.txt:2: the misfit threshold must be a whole number from -2147483648 to 2147483647 in columns 1-12, "
+       "not '30.5'"},
+      {"grid.txt\n30\n1e6\nnb\n", "Invalid pref file [3]",
+       "HOME/pref.txt:3: the largest number of combinations must be a whole number from -2147483648 to 2147483647 in "
+       "columns 1-12, not '1e6'"},
+      {"grid.txt\n30\n1000\n", "Invalid pref file [4]",
+       "HOME/pref.txt:4: the file ends before line 4, which should hold the neighbour file name"},
+      {long_name + "\n30\n1000\nnb\n", "Invalid pref file [1]",
+       "HOME/pref.txt:1: the grid points file name has 290 characters (LONG with the home directory), more than the "
+       "300 of its field; a shorter path is needed (the cut name could be another file)"},
+      {"grid.txt\n30\n1000\n" + long_name + "ggggggggggg\n", "Invalid pref file [4]",
+       "HOME/pref.txt:4: the neighbour file name has 301 characters, more than the 300 of its field; a shorter path "
+       "is needed (the cut name could be another file)"},
   };
   for (const auto& c : cases) {
     test::TempDir dir;
     dir.write("pref.txt", c.text);
-    std::string message;
+    const std::string home = dir.path().string();
+    std::string note = c.note;
+    for (auto at = note.find("HOME"); at != std::string::npos; at = note.find("HOME")) note.replace(at, 4, home);
+    if (auto at = note.find("LONG"); at != std::string::npos) note.replace(at, 4, std::to_string(home.size() + 291));
+    std::string message, got_note;
     Preferences p;
     try {
-      p = read_pref_file(dir.path().string());
+      p = read_pref_file(home);
     } catch (const Error& e) {
       EXPECT_EQ(e.routine, "read_pref_file");
       EXPECT_FALSE(e.line);
       message = e.message;
+      got_note = e.note;
     }
     EXPECT_EQ(message, c.message) << c.text;
+    EXPECT_EQ(got_note, note) << c.text;
     if (message.empty()) {
       EXPECT_EQ(p.misfit_threshold, c.thr);
       EXPECT_EQ(p.iteration_limit, c.limit);
-      EXPECT_EQ(p.grid_file, dir.path().string() + "/grid.txt");
+      EXPECT_EQ(p.grid_file, home + "/grid.txt");
     }
   }
   test::TempDir dir;
@@ -166,6 +186,7 @@ TEST(PrefFile, Cases) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.message, "File 'pref.txt' not found");
+    EXPECT_EQ(e.note, "cannot open /nonexistent/pref.txt: No such file or directory");
   }
 }
 

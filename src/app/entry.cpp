@@ -228,7 +228,7 @@ int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream
     if (first + 1 < args.size()) {
       std::string ignored;
       for (std::size_t i = first + 1; i < args.size(); ++i) ignored += " " + shown_text(args[i], args[i].size());
-      err << "zakaran: ignored after the project file" << ignored
+      err << "zakaran: ignored after the project file:" << ignored
           << " (the first argument after the options is the project file; options go before it)\n";
     }
   }

@@ -45,7 +45,8 @@ std::string implausible_grid_record(const GridRecord& r) {
   // The angle between the two axes as lines, 0..90 degrees.
   const double c = std::fabs(s1[0] * s3[0] + s1[1] * s3[1] + s1[2] * s3[2]);
   const double apart = std::acos(std::fmin(1.0, c)) * 180 / M_PI;
-  constexpr double tolerance = 0.5;  // degrees; the grid tool writes angles to 0.001
+  // Degrees: grids written with angles to 0.1 degree are off by less than that.
+  constexpr double tolerance = 1;
   if (apart < tolerance) return "sigma1 and sigma3 are the same axis";
   if (apart < 90 - tolerance)
     return "sigma1 and sigma3 are " + formatted("%.1f", apart) + " degrees apart, not at right angles";
@@ -79,10 +80,12 @@ GridRecords read_grid_records(std::vector<std::string> lines, const GridFaultWor
   std::vector<Value> v;
   for (std::size_t i = 1; i <= count; ++i) {
     fault.point = static_cast<std::int64_t>(i);
-    fault.line = in.next_line() + 1;
     switch (in.read_group(record, v)) {
       case ReadStatus::ok: break;
-      case ReadStatus::bad_value: fault.kind = GridFault::Kind::record; throw word(fault);
+      case ReadStatus::bad_value:
+        fault.kind = GridFault::Kind::record;
+        fault.line = in.failed_line() + 1;
+        throw word(fault);
       case ReadStatus::end_of_file: fault.kind = GridFault::Kind::end; throw word(fault);
     }
     g.records.push_back({v[0].real, v[1].real, v[2].real, v[3].real, v[4].real});

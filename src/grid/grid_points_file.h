@@ -37,7 +37,7 @@ struct GridFault {
   Kind kind = Kind::count;
   std::int64_t count = 0;  // the count of line 1, once read
   std::int64_t point = 0;  // the grid point of a record fault, from 1
-  std::size_t line = 0;    // the line where that record starts, from 1
+  std::size_t line = 0;    // the line of the value that could not be read, from 1
 };
 using GridFaultWording = std::function<Error(const GridFault&)>;
 
