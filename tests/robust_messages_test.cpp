@@ -1,0 +1,276 @@
+// What the processor says on standard error, on the real executable: the
+// failures whose console words name no file or line get a note that does,
+// values that are almost surely mistakes get a warning, and the console and
+// the results file stay exactly as they are.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "robust_support.h"
+#include "test_support.h"
+
+namespace zak {
+namespace {
+
+namespace fs = std::filesystem;
+using robust::fatal_report;
+using robust::run_zakaran_bounded;
+using test::TempDir;
+
+const std::string banner =
+    " \n"
+    "   *************************************************************************\n"
+    "   *                                                                       *\n"
+    "   *   Zakaran                                                             *\n"
+    "   *                                                                       *\n"
+    "   *   Main Processor, Version 7.0                                         *\n"
+    "   *                                                                       *\n"
+    "   *                                                                       *\n"
+    "   *************************************************************************\n"
+    " \n";
+
+const std::string bom = "\xEF\xBB\xBF";
+const std::string project = "data.fdt\nout.txt\n4\nG\n10\nF\n";
+
+struct Case {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;  // written over the job's
+  std::vector<std::string> args;
+  int status;
+  std::string console;  // the whole console output when it starts with the banner, else a part of it
+  std::string err;      // a line of standard error
+};
+
+// Failures that said nothing, or named no file or line: the console keeps its
+// words, standard error says which file, which line and what was expected.
+TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
+  const std::string long_name(301, 'p');
+  const Case cases[] = {
+      {"k with a letter", {{"project.txt", "data.fdt\nout.txt\n5 x\nG\n0\n"}}, {"project.txt"}, 1, banner,
+       "zakaran: project.txt:3: k must be a whole number from -128 to 127 in columns 1-7, not '5 x'"},
+      {"k with a fraction", {{"project.txt", "data.fdt\nout.txt\n5.5\nG\n0\n"}}, {"project.txt"}, 1, banner,
+       "zakaran: project.txt:3: k must be a whole number from -128 to 127 in columns 1-7, not '5.5'"},
+      {"random job without its seed line", {{"project.txt", "data.fdt\nout.txt\n4\nG\n10\n"}}, {"project.txt"}, 1,
+       banner,
+       "zakaran: project.txt: the file ends after line 5, where line 6 should hold the seed choice (F for the fixed "
+       "seed), read because Nrandom is not 0"},
+      {"random count beyond 32 bits", {{"project.txt", "data.fdt\nout.txt\n4\nG\n999999999999\nF\n"}}, {"project.txt"},
+       1, banner,
+       "zakaran: project.txt:5: Nrandom must be a whole number from -2147483648 to 2147483647 in columns 1-12, not "
+       "'999999999999'"},
+      {"short project file", {{"project.txt", "data.fdt\nout.txt\n"}}, {"project.txt"}, 1, banner,
+       "zakaran: project.txt: the file ends after line 2, where line 3 should hold k, the subset size"},
+      {"empty project file", {{"project.txt", ""}}, {"project.txt"}, 1, banner, "zakaran: project.txt is empty;"},
+      {"unknown option", {}, {"--frobnicate", "project.txt"}, 1, banner + " *** Error ***   project file not found\n",
+       "zakaran: unknown option '--frobnicate' (see --help); options go before the project file"},
+      {"missing project file", {}, {"nothing.txt"}, 1, banner + " *** Error ***   project file not found\n",
+       "zakaran: project file nothing.txt not found"},
+      {"project file name beyond its field", {}, {long_name}, 1, banner,
+       "zakaran: the project file name has 301 characters, more than the 300 of its field"},
+      {"data file name beyond its field", {{"project.txt", long_name + "\nout.txt\n4\nG\n10\nF\n"}}, {"project.txt"},
+       1, banner, "zakaran: project.txt:1: the data file name has 301 characters, more than the 300 of its field"},
+      {"missing data file", {{"project.txt", "nodata.fdt\nout.txt\n4\nG\n10\nF\n"}}, {"project.txt"}, 1,
+       fatal_report("read_FDT", "Data file not found"),
+       "zakaran: cannot open the data file nodata.fdt: No such file or directory"},
+      {"datum after blank lines", {{"data.fdt", "1 2 3 4 N\n\n\n5 6 x 8 R\n"}}, {"project.txt"}, 1,
+       fatal_report("read_FDT", "Invalid data at line number         2"),
+       "zakaran: data.fdt:4: datum 2: 'x' cannot be read; expected dip direction, dip, slip-line trend and plunge "
+       "(numbers) and a sense letter N, R, D or S"},
+      {"missing grid file", {{"pref.txt", "nogrid.txt\n30\n100000000\nnb.txt\n"}}, {"project.txt"}, 1,
+       " Error---GP_read_CGP_file [1]\n \n " + fatal_report("ZAK_main", ""),
+       "/nogrid.txt: No such file or directory"},
+      {"grid record after a blank line", {{"grid.txt", "2\n0 90 0 0 0.5\n\n1 2 x 4 0.5\n"}}, {"project.txt"}, 1,
+       " Error---GP_read_CGP_file [3] Line #    3\n",
+       "/grid.txt: line 4: grid point 2 is not five numbers (sigma1 trend, plunge, sigma3 trend, plunge, stress "
+       "ratio)"},
+      {"unreadable threshold", {{"pref.txt", "grid.txt\n30.5\n100000000\nnb.txt\n"}}, {"project.txt"}, 1,
+       fatal_report("read_pref_file", "Invalid pref file [2]"),
+       "/pref.txt:2: the misfit threshold must be a whole number from -2147483648 to 2147483647 in columns 1-12, not "
+       "'30.5'"},
+      {"weight out of range", {{"zak_array.txt", "300 " + robust::weights().substr(4)}}, {"project.txt"}, 1,
+       fatal_report("determine_weightfunc", "Invalid number #  0"),
+       "/zak_array.txt:1: the weight for 0 degrees is 300, outside -28..227"},
+      {"too many combinations", {{"pref.txt", "grid.txt\n30\n10\nnb.txt\n"}, {"project.txt", "data.fdt\nout.txt\n4\nG\n0\n"}},
+       {"project.txt"}, 1, fatal_report("ZAK_main", "Too large number of iteration"),
+       "zakaran: 15 combinations of k = 4 among 6 data, more than the limit 10 ("},
+      {"k not served", {{"project.txt", "data.fdt\nout.txt\n3\nG\n0\n"}}, {"project.txt"}, 1,
+       fatal_report("ZAK_main", "Subset size k must be 4 or 5"), "zakaran: project.txt:3: k is 3; the searches take 4 or 5"},
+      // Notepad's byte-order mark: refused as before wherever the file's first
+      // line is read, and named.
+      {"data file with a byte-order mark", {{"data.fdt", bom + robust::fdt_data(6)}}, {"project.txt"}, 1,
+       fatal_report("read_FDT", "Invalid data at line number         1"),
+       "zakaran: data.fdt starts with a UTF-8 byte-order mark (Notepad writes one), which is read as part of its "
+       "first line; save it as plain text without one"},
+      {"project file with a byte-order mark", {{"project.txt", bom + project}}, {"project.txt"}, 1,
+       fatal_report("read_FDT", "Data file not found"),
+       "zakaran: project.txt: warning: starts with a UTF-8 byte-order mark"},
+      {"pref.txt with a byte-order mark", {{"pref.txt", bom + "grid.txt\n30\n100000000\nnb.txt\n"}}, {"project.txt"}, 1,
+       " Error---GP_read_CGP_file [1]\n", "/pref.txt: warning: starts with a UTF-8 byte-order mark"},
+      {"grid file with a byte-order mark", {{"grid.txt", bom + robust::four_points}}, {"project.txt"}, 1,
+       " Error---GP_read_CGP_file [2] Line #1\n", "/grid.txt starts with a UTF-8 byte-order mark"},
+      {"weights file with a byte-order mark", {{"zak_array.txt", bom + robust::weights()}}, {"project.txt"}, 1,
+       "   k        =     4", "/zak_array.txt starts with a UTF-8 byte-order mark"},
+      // The job runs from the first argument, as before, and says what it ignored.
+      {"options after the project file", {}, {"project.txt", "--threads", "1", "--help"}, 0, "Main Loop",
+       "zakaran: ignored after the project file: '--threads' '1' '--help' (the first argument after the options is "
+       "the project file; options go before it)"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    robust::write_job(d, "out.txt", robust::fdt_data(6), 10);
+    for (const auto& [name, text] : c.files) d.write(name, text);
+    const auto r = run_zakaran_bounded(d.path(), c.args, 60);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
+    if (c.console.rfind(banner, 0) == 0)
+      EXPECT_EQ(r.out, c.console) << c.what;
+    else
+      EXPECT_NE(r.out.find(c.console), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_EQ(d.exists("out.txt"), c.status == 0) << c.what;
+  }
+}
+
+// Values that are read and used but almost surely mistakes: one warning line
+// each, at most five for a file and then their number; the job and its
+// results as they are.
+TEST(Messages, ImplausibleValuesAreWarnedOf) {
+  const std::string fixed_fdt = "10 20 100 0 N\n100 50 190 0 R\n200 60 290 0 D\n300 70 30 0 S\n45 80 135 0 S\n";
+  std::string eight_steep;
+  std::vector<std::string> five_and_count;
+  for (int i = 1; i <= 8; ++i) {
+    eight_steep += "10 " + std::to_string(90 + i) + " 100 0 N\n";
+    if (i <= 5)
+      five_and_count.push_back("data.fdt:" + std::to_string(i) + ": warning: datum " + std::to_string(i) + ": dip " +
+                               std::to_string(90 + i) + " is outside 0..90 degrees");
+  }
+  five_and_count.push_back("data.fdt: warning: 3 more not shown");
+  struct W {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    int status;
+    std::vector<std::string> warnings;  // the lines of standard error that hold "warning:", in order
+  };
+  const W cases[] = {
+      {"nothing odd", {}, 0, {}},
+      {"data angles out of range",
+       {{"data.fdt", "10 120 100 0 N\n10 -50 100 0 N\n10 20 100 200 N\n1e30 20 100 0 N\n" + fixed_fdt}},
+       0,
+       {"data.fdt:1: warning: datum 1: dip 120 is outside 0..90 degrees",
+        "data.fdt:2: warning: datum 2: dip -50 is outside 0..90 degrees",
+        "data.fdt:3: warning: datum 3: slip-line plunge 200 is outside 0..90 degrees",
+        "data.fdt:4: warning: datum 4: dip direction 1e+30 is outside -360..360 degrees"}},
+      {"slip line off its plane", {{"data.fdt", fixed_fdt + "\n90 30 0 60 N\n"}}, 0,
+       {"data.fdt:7: warning: datum 6: the slip line lies 48.6 degrees off its fault plane (more than 15)"}},
+      {"five warnings a file, then their number", {{"data.fdt", eight_steep}}, 0, five_and_count},
+      {"focal mechanism out of range",
+       {{"data.fdt", "10 60 400\n100 50 90\n200 95 -90\n300 70 0\n45 80 45\n"},
+        {"project.txt", "data.fdt\nout.txt\n4\nS\n10\nF\n"}},
+       0,
+       {"data.fdt:1: warning: mechanism 1: rake 400 is outside -360..360 degrees",
+        "data.fdt:3: warning: mechanism 3: dip 95 is outside 0..90 degrees"}},
+      {"grid records", {{"grid.txt", "4\n0 90 0 0 0.5\n0 90 0 90 0.5\n0 0 45 0 0.5\n90 0 0 0 1.5\n"}}, 0,
+       {"grid.txt:3: warning: grid point 2: sigma1 and sigma3 are the same axis",
+        "grid.txt:4: warning: grid point 3: sigma1 and sigma3 are 45.0 degrees apart, not at right angles",
+        "grid.txt:5: warning: grid point 4: stress ratio 1.5 is outside 0..1"}},
+      {"threshold beyond 180", {{"pref.txt", "grid.txt\n200\n100000000\nnb.txt\n"}}, 0,
+       {"pref.txt:2: warning: the misfit threshold 200 is outside 0..180 degrees: every datum always matches"}},
+      {"negative threshold", {{"pref.txt", "grid.txt\n-5\n100000000\nnb.txt\n"}}, 0,
+       {"pref.txt:2: warning: the misfit threshold -5 is outside 0..180 degrees: no datum ever matches"}},
+      {"negative random count", {{"project.txt", "data.fdt\nout.txt\n4\nG\n-10\nF\n"}}, 0,
+       {"project.txt:5: warning: Nrandom -10 is negative: no random subset is drawn, and the number of every "
+        "combination must still be within pref.txt's limit"}},
+      {"fewer data than k", {{"data.fdt", "10 20 100 0 N\n100 50 190 0 R\n200 60 290 0 D\n"},
+                             {"project.txt", "data.fdt\nout.txt\n4\nG\n0\n"}},
+       0, {"data.fdt: warning: 3 data, fewer than k = 4: there is no subset to examine"}},
+      {"empty data file in a job of every combination", {{"data.fdt", ""}, {"project.txt", "data.fdt\nout.txt\n4\nG\n0\n"}},
+       1, {"data.fdt: warning: the file holds no data"}},
+  };
+  for (const W& c : cases) {
+    TempDir d;
+    robust::write_job(d, "out.txt", fixed_fdt, 10);
+    for (const auto& [name, text] : c.files) d.write(name, text);
+    const std::vector<std::string>& expected = c.warnings;
+    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
+    std::vector<std::string> got;
+    for (const std::string& line : test::lines_of(r.err))
+      if (line.find("warning:") != std::string::npos) got.push_back(line);
+    ASSERT_EQ(got.size(), expected.size()) << c.what << "\n" << r.err;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].rfind("zakaran: ", 0), 0u) << got[i];
+      EXPECT_TRUE(got[i].ends_with(expected[i])) << c.what << "\n" << got[i] << "\n" << expected[i];
+    }
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << c.what;
+    EXPECT_EQ(d.exists("out.txt"), c.status == 0) << c.what;
+  }
+}
+
+// OMP_NUM_THREADS is taken as the OpenMP runtime takes it and capped like
+// --threads; what cannot be used as it stands is said.
+TEST(Messages, ThreadCountFromTheEnvironment) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"99999", "zakaran: OMP_NUM_THREADS=99999 is more than 4096 threads: using 4096"},
+      {"abc", "zakaran: OMP_NUM_THREADS='abc' is not a number of threads (a whole number from 1 to 4096): using every "
+              "hardware thread"},
+      {"0", "zakaran: OMP_NUM_THREADS='0' is not a number of threads"},
+      {"-3", "zakaran: OMP_NUM_THREADS='-3' is not a number of threads"},
+      {"4,2", ""},  // a list gives the outermost level
+      {" 3 ", ""},
+  };
+  TempDir d;
+  robust::write_job(d, "out.txt", robust::fdt_data(12), 2000);
+  ASSERT_EQ(run_zakaran_bounded(d.path(), {"--threads", "1", "project.txt"}, 60).status, 0);
+  const std::string reference = test::without_stamps(d.read("out.txt"));
+  for (const auto& [value, notice] : cases) {
+    fs::remove(d.path() / "out.txt");
+    const std::string v = value;
+    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 120, [v] { ::setenv("OMP_NUM_THREADS", v.c_str(), 1); });
+    EXPECT_EQ(r.status, 0) << value << "\n" << r.err;
+    if (*notice) EXPECT_NE(r.err.find(notice), std::string::npos) << value << "\n" << r.err;
+    else EXPECT_EQ(r.err.find("OMP_NUM_THREADS"), std::string::npos) << value << "\n" << r.err;
+    EXPECT_EQ(test::without_stamps(d.read("out.txt")), reference) << value;
+  }
+}
+
+// A job seeded from the clock says its seed, and --seed repeats it exactly;
+// the console and the results file do not show the difference.
+TEST(Messages, ClockSeedIsShownAndRepeated) {
+  TempDir d;
+  robust::write_job(d, "out.txt", robust::fdt_data(30), 3000);
+  d.write("project.txt", "data.fdt\nout.txt\n4\nG\n3000\nT\n");
+  const auto first = run_zakaran_bounded(d.path(), {"project.txt"}, 60);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(first.err, m, std::regex(R"(zakaran: random seed from the clock: (\d+),(\d+) \(zakaran --seed \1,\2 repeats this job\))")))
+      << first.err;
+  const std::string words = m[1].str() + "," + m[2].str();
+  const std::string results = test::without_stamps(d.read("out.txt"));
+  fs::remove(d.path() / "out.txt");
+  const auto again = run_zakaran_bounded(d.path(), {"--seed", words, "project.txt"}, 60);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("zakaran: random seed " + words + " (--seed, in place of the clock)"), std::string::npos);
+  EXPECT_EQ(test::without_stamps(d.read("out.txt")), results);
+  EXPECT_EQ(test::without_progress(again.out), test::without_progress(first.out));
+  EXPECT_NE(results.find(" Random_Seed()\n"), std::string::npos);
+
+  // A fixed-seed job keeps its seed and says that --seed is not used.
+  d.write("project.txt", "data.fdt\nout.txt\n4\nG\n3000\nF\n");
+  const auto fixed = run_zakaran_bounded(d.path(), {"--seed=5,6", "project.txt"}, 60);
+  EXPECT_EQ(fixed.status, 0);
+  EXPECT_NE(fixed.err.find("project.txt:6: warning: --seed is not used: the project file asks for the fixed seed"),
+            std::string::npos)
+      << fixed.err;
+  for (const char* bad : {"5", "5,", "x,1", "1,4294967296", "-1,2"}) {
+    const auto r = run_zakaran_bounded(d.path(), {"--seed", bad, "project.txt"}, 60);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_NE(r.err.find("zakaran: --seed needs two words U,V, each a whole number from 0 to 4294967295"),
+              std::string::npos)
+        << bad << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace zak
