@@ -93,7 +93,7 @@ TEST(ProjectFile, WrittenTextReadsBack) {
     p.random_count = nrandom;
     p.clock_seed = clock;
     Project q;
-    ASSERT_TRUE(project_read(split_lines(project_file_text(p)), q));
+    ASSERT_EQ(project_read(split_lines(project_file_text(p)), q), "");
     EXPECT_EQ(q.data_file, p.data_file);
     EXPECT_EQ(q.save_file, p.save_file);
     EXPECT_EQ(q.k, 4);
@@ -126,7 +126,7 @@ TEST(Paths, FileNameAndHomeComposition) {
 
 TEST(PrefFile, Cases) {
   // The note names the file (HOME stands for its directory) and the line.
-  struct C { std::string text, message, note; int thr, limit; };
+  struct C { std::string text, message, note; int thr = 0, limit = 0; };
   const std::string long_name = std::string(290, 'g');  // within the field, but not with the home directory
   const C cases[] = {
       {"grid.txt\n30\n100000000\nnb.txt\nmore\n", "", "", 30, 100000000},
