@@ -25,7 +25,7 @@ std::string project_read(const std::vector<std::string>& lines, Project& s) {
   } catch (const Error& e) {
     EXPECT_FALSE(e.is_report());
     EXPECT_TRUE(e.console_lines.empty());
-    return e.message;
+    return e.what();
   }
   return "";
 }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Error& e) {
     // Nothing on the console; one line on standard error naming the file.
     fuzz::check(!e.is_report() && e.console_lines.empty(), "a refusal without console lines");
-    fuzz::check(e.message.rfind("p.txt", 0) == 0 && e.message.find('\n') == std::string::npos,
-                "one line naming the file", e.message);
+    const std::string line = e.what();
+    fuzz::check(line.rfind("p.txt", 0) == 0 && line.find('\n') == std::string::npos, "one line naming the file", line);
     ok = false;
   }
   if (ok) {

@@ -31,9 +31,7 @@ constexpr const char* line_setting[] = {
 Project read_project_lines(const std::vector<std::string>& lines, const std::string& file, Warnings* warnings) {
   // A file that does not hold a whole job is refused; the console says
   // nothing of it, standard error says where and what was expected.
-  auto refuse = [&](std::size_t i, const std::string& why) {
-    return Error::diagnostic(file + ":" + std::to_string(i + 1) + ": " + why);
-  };
+  auto refuse = [&](std::size_t i, const std::string& why) { return Error::at(file, static_cast<int>(i + 1), 0, why); };
   auto line = [&](std::size_t i) -> const std::string& {
     if (i >= lines.size()) {
       if (lines.empty())
