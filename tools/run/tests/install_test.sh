@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, runs the installed zakaran-run
+# on the installed CSV example and compares its job with the build's own run.
+#   install_test.sh BUILD_DIR BUILD_ZAKARAN_RUN
+set -euo pipefail
+build=$1
+built_run=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+share=$tmp/prefix/share/zakaran
+for f in bin/zakaran bin/zakaran-run bin/zakaran-import bin/zakaran-report bin/zakaran-grid bin/zakaran-synth \
+         share/zakaran/zak_array.txt share/zakaran/grids/default.txt share/zakaran/catalogue/mechanisms.csv \
+         share/zakaran/focal/project.txt share/doc/zakaran/README.md share/doc/zakaran/docs/import.md; do
+  [ -e "$tmp/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+# Moved after installing: the program finds its files from where it is.
+mv "$tmp/prefix" "$tmp/moved"
+cd "$tmp"
+"$tmp/moved/bin/zakaran-run" "$tmp/moved/share/zakaran/catalogue/mechanisms.csv" --out installed --threads 2 >out.txt 2>err.txt ||
+  { cat err.txt >&2; exit 1; }
+grep -q "the shipped grid ($tmp/moved/share/zakaran/grids/default.txt)" err.txt || { cat err.txt >&2; exit 1; }
+"$built_run" "$tmp/moved/share/zakaran/catalogue/mechanisms.csv" --out built --threads 2 >/dev/null 2>&1
+for f in data.fmd grid.txt zak_array.txt pref.txt project.txt report.json; do
+  cmp -s "installed/$f" "built/$f" || { echo "installed and built runs differ in $f" >&2; exit 1; }
+done
+diff <(grep -v '^Job' installed/results.txt) <(grep -v '^Job' built/results.txt) >/dev/null ||
+  { echo "installed and built runs differ in results.txt" >&2; exit 1; }
+# The installed example job runs with the installed processor.
+cp -r "$tmp/moved/share/zakaran" "$tmp/share-copy"
+(cd "$tmp/share-copy/focal" && "$tmp/moved/bin/zakaran" project.txt >/dev/null)
+[ -s "$tmp/share-copy/focal/results.txt" ] || { echo "the installed focal example did not run" >&2; exit 1; }
+echo "installed into a prefix, moved, and run: same job as the build's"
