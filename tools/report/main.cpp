@@ -37,8 +37,6 @@ int main(int argc, char** argv) {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const zak::Error& e) {
     std::cerr << "zakaran-report: " << e.what() << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "zakaran-report: " << e.what() << "\n";
-  }
+  } catch (const std::exception& e) { std::cerr << "zakaran-report: " << e.what() << "\n"; }
   return 1;
 }

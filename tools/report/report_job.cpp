@@ -60,8 +60,8 @@ JobReport analyse_job(const Options& o) {
   r.grid_file = grid_path(o, r.results);
   r.grid = parse_grid(read_lines(r.grid_file, "grid points file"), r.grid_file);
   if (r.grid.count != r.results.n_grid)
-    throw Error::diagnostic(r.grid_file + ": holds " + std::to_string(r.grid.count) + " grid points, but " +
-                            o.results + " was made on a grid of " + std::to_string(r.results.n_grid));
+    throw Error::diagnostic(r.grid_file + ": holds " + std::to_string(r.grid.count) + " grid points, but " + o.results +
+                            " was made on a grid of " + std::to_string(r.results.n_grid));
   r.ranked = rank_states(r.results.hits, r.grid.points);
   r.groups = group_states(r.ranked, r.grid.points, o.group_angle, o.linkage);
 
@@ -117,8 +117,8 @@ void write_report_figure(const JobReport& r, const Options& o, const std::string
 std::string report_tables(const JobReport& r, const Options& o) {
   const Bootstrap* boot = r.bootstrap ? &*r.bootstrap : nullptr;
   if (o.format == OutputFormat::json) {
-    JsonInput j{&r.results, o.results, r.grid_file, &r.data, &r.ranked, &r.groups, &r.analysis, boot,
-                o.top,      o.group_angle};
+    JsonInput j{&r.results, o.results,   r.grid_file, &r.data, &r.ranked,
+                &r.groups,  &r.analysis, boot,        o.top,   o.group_angle};
     return json_report(j);
   }
   TableInput t{&r.results, o.results,     r.grid_file, &r.ranked, &r.groups, &r.analysis, boot ? o.bootstrap : 0,

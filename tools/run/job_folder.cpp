@@ -87,10 +87,11 @@ JobFolder::JobFolder(const fs::path& dir) : shown_(dir) {
   if (!fs::is_directory(parent, ec))
     throw Error::diagnostic("cannot make the job folder " + quoted(shown_) + ": there is no folder " +
                             quoted(shown_.has_parent_path() ? shown_.parent_path() : parent));
-  std::string pattern = (parent / std::string(1, '.').append(dir_.filename().string()).append(".zakaran-run-XXXXXX")).string();
+  std::string pattern =
+      (parent / std::string(1, '.').append(dir_.filename().string()).append(".zakaran-run-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw Error::diagnostic("cannot make the job folder " + quoted(shown_) + ": " +
-                            std::strerror(errno) + "; name one elsewhere with --out DIR");
+    throw Error::diagnostic("cannot make the job folder " + quoted(shown_) + ": " + std::strerror(errno) +
+                            "; name one elsewhere with --out DIR");
   // Absolute: the job runs with the staging folder as its current directory.
   staging_ = fs::absolute(pattern).lexically_normal();
   // mkdtemp makes it private; the job folder gets the mode of any new folder.

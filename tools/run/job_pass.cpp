@@ -91,9 +91,7 @@ PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& 
                             (spec.threads == 1 ? " thread" : " threads"));
     try {
       run_job(job, fs::current_path().string(), spec.threads, console, &progress);
-    } catch (const Error& e) {
-      throw job_error(e);
-    }
+    } catch (const Error& e) { throw job_error(e); }
     bar.end();
     out.files.push_back(results_name);
 

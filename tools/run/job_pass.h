@@ -34,7 +34,7 @@ struct PassSpec {
   std::string weights_text;  // zak_array.txt
   SearchChoice search;
   int threads = 1;
-  int bootstrap = 0;         // replicates; 0: none
+  int bootstrap = 0;  // replicates; 0: none
 };
 
 struct PassOutcome {

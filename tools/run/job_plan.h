@@ -21,10 +21,10 @@ inline constexpr int refine_points = 2000;
 
 // The search of one pass.
 struct SearchChoice {
-  std::int32_t random_subsets = 0;  // Nrandom: 0 for every combination
-  std::int32_t iteration_limit = 0; // pref.txt line 3: at least the combinations examined
-  std::int64_t combinations = 0;    // C(n_data, k), -1 when beyond 64 bits
-  bool by_budget = false;           // chosen here rather than by --subsets
+  std::int32_t random_subsets = 0;   // Nrandom: 0 for every combination
+  std::int32_t iteration_limit = 0;  // pref.txt line 3: at least the combinations examined
+  std::int64_t combinations = 0;     // C(n_data, k), -1 when beyond 64 bits
+  bool by_budget = false;            // chosen here rather than by --subsets
 };
 
 // The search for `entries` data entries (two per focal mechanism) on `n_grid`

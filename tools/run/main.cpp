@@ -39,12 +39,8 @@ int main(int argc, char** argv) {
     run::run_command(o, run::program_folder(argc > 0 ? argv[0] : nullptr), guard, stdout, stderr,
                      ::isatty(STDERR_FILENO) == 1);
     return 0;
-  } catch (const Error& e) {
-    std::fprintf(stderr, "zakaran-run: %s\n", e.what());
-  } catch (const std::bad_alloc&) {
+  } catch (const Error& e) { std::fprintf(stderr, "zakaran-run: %s\n", e.what()); } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "zakaran-run: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "zakaran-run: %s\n", e.what());
-  }
+  } catch (const std::exception& e) { std::fprintf(stderr, "zakaran-run: %s\n", e.what()); }
   return 1;
 }

@@ -30,8 +30,7 @@ std::string ProgressBar::bar_text(double share, double elapsed, int width) {
   std::snprintf(pct, sizeof pct, " %3d%%", static_cast<int>(share * 100));
   t += pct;
   // An estimate once there is something to go by: a second, and a share done.
-  if (share > 0.005 && elapsed >= 1 && share < 1)
-    t += "  " + duration_text(elapsed * (1 - share) / share) + " left";
+  if (share > 0.005 && elapsed >= 1 && share < 1) t += "  " + duration_text(elapsed * (1 - share) / share) + " left";
   return t;
 }
 
@@ -58,7 +57,8 @@ void ProgressBar::update(std::int64_t done, std::int64_t total) {
     std::fprintf(out_, "\r%s %s\033[K", step_.c_str(), bar_text(share, elapsed()).c_str());
     drawn_ = true;
   } else {
-    std::fprintf(out_, "%s: %d%% after %s\n", step_.c_str(), static_cast<int>(share * 100), duration_text(elapsed()).c_str());
+    std::fprintf(out_, "%s: %d%% after %s\n", step_.c_str(), static_cast<int>(share * 100),
+                 duration_text(elapsed()).c_str());
   }
   std::fflush(out_);
 }

@@ -72,7 +72,8 @@ GridChoice choose_grid(const RunOptions& o, const SharedFiles& shared) {
 
 std::string data_text(const import::ImportedData& d) {
   const std::size_t n = d.size();
-  if (d.kind == import::DataKind::fmd) return grouped(static_cast<std::int64_t>(n)) + (n == 1 ? " focal mechanism" : " focal mechanisms");
+  if (d.kind == import::DataKind::fmd)
+    return grouped(static_cast<std::int64_t>(n)) + (n == 1 ? " focal mechanism" : " focal mechanisms");
   return grouped(static_cast<std::int64_t>(n)) + (n == 1 ? " fault-slip datum" : " fault-slip data");
 }
 

@@ -70,16 +70,16 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
       r.data = a;
       continue;
     }
-    const tools::CliOption o = tools::next_option(
-        args, i,
-        {"--type", "--format", "--out", "--k", "--threshold", "--grid", "--grid-points", "--subsets", "--threads",
-         "--bootstrap"});
+    const tools::CliOption o = tools::next_option(args, i,
+                                                  {"--type", "--format", "--out", "--k", "--threshold", "--grid",
+                                                   "--grid-points", "--subsets", "--threads", "--bootstrap"});
     if (o.help) {
       r.help = true;
       return r;
     }
     if (o.name == "--type") {
-      if (o.value != "fdt" && o.value != "fmd") throw Error::diagnostic("--type needs fdt or fmd, not '" + o.value + "'");
+      if (o.value != "fdt" && o.value != "fmd")
+        throw Error::diagnostic("--type needs fdt or fmd, not '" + o.value + "'");
       r.import.type = o.value == "fdt" ? import::DataKind::fdt : import::DataKind::fmd;
     } else if (o.name == "--format") {
       const auto f = import::format_from_name(o.value);

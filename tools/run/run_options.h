@@ -10,17 +10,17 @@
 namespace zak::run {
 
 struct RunOptions {
-  std::string data;                    // the input file
-  import::ImportOptions import;        // --format, --type
-  std::optional<std::string> out;      // the job folder; default beside the data, named after it
+  std::string data;                // the input file
+  import::ImportOptions import;    // --format, --type
+  std::optional<std::string> out;  // the job folder; default beside the data, named after it
   int k = 5;
-  std::int32_t threshold = 30;         // misfit threshold, whole degrees
-  std::optional<std::string> grid;     // a grid points file to use as it is
-  std::optional<int> grid_points;      // else a grid of this many points, made here
-  std::optional<std::int32_t> subsets; // 0: every combination; N: N random subsets; unset: by the budget
-  int threads = 0;                     // 0: OMP_NUM_THREADS, else every hardware thread
+  std::int32_t threshold = 30;          // misfit threshold, whole degrees
+  std::optional<std::string> grid;      // a grid points file to use as it is
+  std::optional<int> grid_points;       // else a grid of this many points, made here
+  std::optional<std::int32_t> subsets;  // 0: every combination; N: N random subsets; unset: by the budget
+  int threads = 0;                      // 0: OMP_NUM_THREADS, else every hardware thread
   bool refine = false;
-  int bootstrap = 0;                   // replicates of the report's bootstrap; 0: none
+  int bootstrap = 0;  // replicates of the report's bootstrap; 0: none
   bool help = false, version = false;
 };
 

@@ -40,10 +40,11 @@ std::string states_text(const report::StatesAnalysis& a, const std::string& titl
     if (!std::isnan(s.shmax)) std::snprintf(shmax, sizeof shmax, "%3ld", std::lround(s.shmax) % 180);
     const double share = a.units ? 100.0 * static_cast<double>(s.data.size()) / static_cast<double>(a.units) : 0;
     char line[320];
-    std::snprintf(line, sizeof line, "  %d  s1 %s  s2 %s  s3 %s  phi %.2f  SHmax %s  %s (%s)  %zu of %zu %s (%.0f %%)\n",
-                  s.number, axis(s.axes.s1_trend, s.axes.s1_plunge).c_str(),
-                  axis(s.axes.s2_trend, s.axes.s2_plunge).c_str(), axis(s.axes.s3_trend, s.axes.s3_plunge).c_str(),
-                  s.axes.phi, shmax, std::string(stress::regime_name(s.regime)).c_str(), regime_words(s.regime), s.data.size(), a.units,
+    std::snprintf(line, sizeof line,
+                  "  %d  s1 %s  s2 %s  s3 %s  phi %.2f  SHmax %s  %s (%s)  %zu of %zu %s (%.0f %%)\n", s.number,
+                  axis(s.axes.s1_trend, s.axes.s1_plunge).c_str(), axis(s.axes.s2_trend, s.axes.s2_plunge).c_str(),
+                  axis(s.axes.s3_trend, s.axes.s3_plunge).c_str(), s.axes.phi, shmax,
+                  std::string(stress::regime_name(s.regime)).c_str(), regime_words(s.regime), s.data.size(), a.units,
                   units, share);
     t += line;
     if (s.confidence && s.confidence->replicates > 0) {
@@ -53,7 +54,8 @@ std::string states_text(const report::StatesAnalysis& a, const std::string& titl
       if (!std::isnan(c.shmax_low) && !std::isnan(c.shmax_high))
         std::snprintf(sh, sizeof sh, ", SHmax %03ld-%03ld", std::lround(c.shmax_low) % 180,
                       std::lround(c.shmax_high) % 180);
-      std::snprintf(conf, sizeof conf, "     95 %% of %d replicates: s1 within %.0f, s3 within %.0f degrees, phi %.2f-%.2f%s\n",
+      std::snprintf(conf, sizeof conf,
+                    "     95 %% of %d replicates: s1 within %.0f, s3 within %.0f degrees, phi %.2f-%.2f%s\n",
                     c.replicates, c.s1_cone, c.s3_cone, c.phi_low, c.phi_high, sh);
       t += conf;
     }

@@ -116,12 +116,14 @@ TEST(RunCli, RefusalsNameWhatIsWrongAndLeaveNothing) {
       {"no such file", {"none.csv"}, "none.csv: no such file"},
       {"a folder of the user's", {"good.csv", "--out", "mine"}, "mine is a folder that zakaran-run did not make"},
       {"a file in the way", {"good.csv", "--out", "good.csv"}, "good.csv exists and is not a folder"},
-      {"no folder to make it in", {"good.csv", "--out", "no/such"},
+      {"no folder to make it in",
+       {"good.csv", "--out", "no/such"},
        "cannot make the job folder no/such: there is no folder no"},
       {"a grid that is not one", {"good.csv", "--grid", "good.csv"}, "good.csv: line 1:"},
       {"k of 3", {"good.csv", "--k", "3"}, "--k needs 4 or 5, not '3' (see --help)"},
       {"two grids", {"good.csv", "--grid", "g", "--grid-points", "10"}, "--grid and --grid-points: give one"},
-      {"every combination beyond a job's count", {"many.csv", "--subsets", "0"},
+      {"every combination beyond a job's count",
+       {"many.csv", "--subsets", "0"},
        "--subsets 0: every combination of 5 of 400"},
   };
   TempDir t;
@@ -161,8 +163,7 @@ TEST(RunCli, ReusesItsOwnFolderAndReplacesOnlyWhatItWrote) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(t.exists("mechanisms/refined"));          // the earlier job's, not written this time
   EXPECT_EQ(t.read("mechanisms/my-notes.txt"), "mine");  // the user's own stays
-  EXPECT_NE(t.read("mechanisms/zakaran-run.txt").find("command: zakaran-run mechanisms.csv --k 4"),
-            std::string::npos);
+  EXPECT_NE(t.read("mechanisms/zakaran-run.txt").find("command: zakaran-run mechanisms.csv --k 4"), std::string::npos);
   EXPECT_EQ(entries(t.path()), (std::vector<std::string>{"mechanisms", "mechanisms.csv"}));  // no staging left
 }
 
@@ -180,9 +181,8 @@ TEST(RunPlan, EveryCombinationWithinTheBudgetElseRandomSubsets) {
       {140, 5, 5000, {}, 1000000},     // 4.2e8 x 5,000 = 2.1e12: beyond
       {100, 5, 1000000, {}, 1000000},  // 7.5e7 x 1e6
       {232, 5, 5000, {}, 1000000},     // beyond what a job counts, too
-      {40, 5, 5000, 1000, 1000},
-      {40, 4, 5000, 0, 0},
-      {232, 5, 5000, 0, -1},           // 5.4e9 combinations: more than a job counts
+      {40, 5, 5000, 1000, 1000},      {40, 4, 5000, 0, 0},
+      {232, 5, 5000, 0, -1},  // 5.4e9 combinations: more than a job counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entries) + " entries, k " + std::to_string(c.k) + ", " + std::to_string(c.n_grid));
