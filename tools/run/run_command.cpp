@@ -29,11 +29,12 @@ namespace {
 // 260 characters, and the refined pass runs in DIR/refined.
 constexpr std::size_t longest_folder = 260 - 8;
 
+// A file copied into the job as it is.
 std::string read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
+  if (!in) throw Error::diagnostic(p.string() + ": cannot be opened for reading");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) throw Error::diagnostic(p.string() + ": cannot be read");
-  if (!in && text.empty()) throw Error::diagnostic(p.string() + ": cannot be read");
+  if (in.bad()) throw Error::diagnostic(p.string() + ": read failed");
   return text;
 }
 

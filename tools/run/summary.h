@@ -6,10 +6,6 @@
 
 #include "states.h"
 
-namespace zak::report {
-struct StatesAnalysis;
-}
-
 namespace zak::run {
 
 // "  1  s1 341/67  s2 ...  s3 065/00  phi 0.50  SHmax 155  NF   31 of 35 data (89 %)",
