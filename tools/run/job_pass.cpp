@@ -90,7 +90,10 @@ PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& 
                             " grid points, " + std::to_string(spec.threads) +
                             (spec.threads == 1 ? " thread" : " threads"));
     try {
-      run_job(job, fs::current_path().string(), spec.threads, console, &progress);
+      JobOptions options;
+      options.threads = spec.threads;
+      options.progress = &progress;
+      run_job(job, fs::current_path().string(), options, console);
     } catch (const Error& e) { throw job_error(e); }
     bar.end();
     out.files.push_back(results_name);
