@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/version.h"
 #include "search/combinations.h"
 #include "search/kernels.h"
 #include "search/search.h"
@@ -141,7 +142,10 @@ int main(int argc, char** argv) {
     else if (a == "--ref-data") ref_data = next();
     else if (a == "--threads") threads = next();
     else if (a == "--large") large = true;
-    else {
+    else if (a == "--version") {
+      std::printf("zakaran-bench %s\n", program_version);
+      return 0;
+    } else {
       std::fprintf(stderr, "usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]\n");
       return 2;
     }

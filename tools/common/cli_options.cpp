@@ -11,6 +11,10 @@ CliOption next_option(const std::vector<std::string>& args, std::size_t& i, std:
     out.help = true;
     return out;
   }
+  if (name == "--version") {
+    out.version = true;
+    return out;
+  }
   bool inline_value = false;
   if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
     out.value = name.substr(eq + 1);

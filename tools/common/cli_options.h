@@ -8,7 +8,8 @@ namespace zak::tools {
 
 struct CliOption {
   std::string name, value;
-  bool help = false;  // --help or -h
+  bool help = false;     // --help or -h
+  bool version = false;  // --version
 };
 
 // Reads the option at args[i] (one of `known`) and its value, leaving i on the

@@ -30,7 +30,8 @@ const char* const grid_usage =
     "                      (0 < DEGREES <= 180)\n"
     "  --neighbours FILE   also write the neighbour file: for each grid point the\n"
     "                      grid points within --within DEGREES of it (0 < DEGREES <= 180)\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 constexpr int max_points = 1000000;
@@ -57,8 +58,9 @@ GridOptions parse_grid_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const tools::CliOption opt =
         tools::next_option(args, i, {"--points", "--output", "--neighbours", "--within", "--around", "--radius"});
-    if (opt.help) {
-      out.help = true;
+    if (opt.help || opt.version) {
+      out.help = opt.help;
+      out.version = opt.version;
       return out;
     }
     const std::string& name = opt.name;
@@ -73,7 +75,9 @@ GridOptions parse_grid_options(const std::vector<std::string>& args) {
       if (value.empty()) throw Error::diagnostic("--output needs a file name");
       out.output = value;
     } else if (name == "--around") {
-      out.around.push_back(stress::parse_axes(value, "--around"));
+      std::string note;
+      out.around.push_back(stress::parse_axes(value, "--around", &note));
+      if (!note.empty()) out.notes.push_back(note);
     } else if (name == "--radius") {
       if (!to_double(value, out.radius) || out.radius <= 0 || out.radius > 180)
         throw Error::diagnostic("--radius '" + value + "' is not an angle above 0 and at most 180 degrees");

@@ -8,7 +8,7 @@
 namespace zak::grid {
 
 struct GridOptions {
-  bool help = false;
+  bool help = false, version = false;
   int points = 0;
   std::string output;
   std::string neighbours;  // empty: no neighbour file
@@ -17,6 +17,7 @@ struct GridOptions {
   // whole space), `points` per cap.
   std::vector<stress::Axes> around;
   double radius = 0;
+  std::vector<std::string> notes;  // for standard error: axes made orthogonal
 };
 
 extern const char* const grid_usage;

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/file_writer.h"
+#include "core/version.h"
 #include "grid_options.h"
 #include "grid_text.h"
 #include "point_index.h"
@@ -28,20 +29,17 @@ void check_destination(const std::string& path, const char* option) {
   std::error_code ec;
   const fs::path p(path);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  if (fs::is_directory(p, ec)) throw zak::Error::diagnostic(std::string(option) + " '" + path + "' is a directory");
+  // Worded as the file writer words them.
+  if (fs::is_directory(p, ec))
+    throw zak::Error::diagnostic(std::string("cannot write ").append(path).append(": is a directory (")
+                                     .append(option).append(")"));
   if (!fs::is_directory(dir, ec))
-    throw zak::Error::diagnostic(std::string(option) + " '" + path + "': no directory " + dir.string());
+    throw zak::Error::diagnostic(std::string("cannot write ").append(path).append(": there is no folder ")
+                                     .append(dir.string()).append(" (").append(option).append(")"));
 }
 
 // Writes a whole file through the one writer; a failure names the file.
-void write(const std::string& path, const std::string& text) {
-  try {
-    zak::write_file(path, text);
-  } catch (const zak::Error& e) {
-    if (!e.write) throw;
-    throw zak::Error::diagnostic("cannot write '" + path + "': " + e.write->reason);
-  }
-}
+void write(const std::string& path, const std::string& text) { zak::write_file(path, text); }
 
 int run(const std::vector<std::string>& args) {
   using namespace zak;
@@ -55,6 +53,11 @@ int run(const std::vector<std::string>& args) {
     std::fputs(grid::grid_usage, stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("zakaran-grid %s\n", program_version);
+    return 0;
+  }
+  for (const std::string& n : opt.notes) std::fprintf(stderr, "zakaran-grid: %s\n", n.c_str());
   check_destination(opt.output, "--output");
   if (!opt.neighbours.empty()) check_destination(opt.neighbours, "--neighbours");
 

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/fp_mode.h"
+#include "core/version.h"
 #include "options.h"
 #include "report_job.h"
 
@@ -13,9 +14,18 @@ using namespace zak::report;
 namespace {
 
 int run(const std::vector<std::string>& args) {
-  const Options o = parse_options(args);
+  Options o;
+  try {
+    o = parse_options(args);
+  } catch (const zak::Error& e) {
+    throw zak::Error::diagnostic(std::string(e.what()) + " (see --help)");
+  }
   if (o.help) {
     std::cout << usage;
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "zakaran-report " << zak::program_version << "\n";
     return 0;
   }
   zak::set_flush_to_zero();  // the processor's floating-point mode, for its misfits

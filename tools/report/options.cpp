@@ -36,7 +36,8 @@ const char* const usage =
     "  --threads N       threads of the misfits and the replicates (default: OMP_NUM_THREADS,\n"
     "                    else every hardware thread)\n"
     "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n"
-    "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1600 pixels wide)\n";
+    "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1600 pixels wide)\n"
+    "  --help, --version\n";
 
 namespace {
 
@@ -85,6 +86,7 @@ Options parse_options(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (a == "-h" || a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--grid") o.grid = value();
     else if (a == "--data") o.data = value();
     else if (a == "--weights") o.weights = value();
@@ -119,7 +121,7 @@ Options parse_options(const std::vector<std::string>& args) {
       throw Error::diagnostic(a + ": only one results file can be reported on");
     }
   }
-  if (!have_results && !o.help) throw Error::diagnostic("no results file named");
+  if (!have_results && !o.help && !o.version) throw Error::diagnostic("no results file named");
   return o;
 }
 

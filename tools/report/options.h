@@ -26,7 +26,7 @@ struct Options {
   std::int64_t subsets = 100000;  // random subsets per replicate
   int threads = 0;             // 0: OMP_NUM_THREADS, else every hardware thread
   double png_scale = 1.6;      // pixels per point of a PNG figure
-  bool help = false;
+  bool help = false, version = false;
 };
 
 // An unknown option or a bad value is a diagnostic (zak::Error).

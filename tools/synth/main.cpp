@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/file_writer.h"
+#include "core/version.h"
 #include "fault_synthesis.h"
 #include "synth_options.h"
 
@@ -27,15 +28,15 @@ int run(const std::vector<std::string>& args) {
     std::fputs(synth::synth_usage, stdout);
     return 0;
   }
+  if (opt.version) {
+    std::printf("zakaran-synth %s\n", program_version);
+    return 0;
+  }
+  for (const std::string& n : opt.notes) std::fprintf(stderr, "zakaran-synth: %s\n", n.c_str());
   const auto faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
   std::string text;
   for (const auto& f : faults) text += opt.type == synth::DataType::fdt ? synth::fdt_line(f) : synth::fmd_line(f);
-  try {
-    write_file(opt.output, text);
-  } catch (const Error& e) {
-    if (!e.write) throw;
-    return fail("cannot write '" + opt.output + "': " + e.write->reason);
-  }
+  write_file(opt.output, text);
   const auto counts = synth::state_counts(opt.count, opt.shares);
   std::printf("%d %s written to %s:", opt.count,
               opt.type == synth::DataType::fdt ? "faults" : "focal mechanisms", opt.output.c_str());

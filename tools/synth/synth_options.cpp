@@ -20,13 +20,15 @@ const char* const synth_usage =
     "                     sense) or focal mechanisms (strike, dip, rake)\n"
     "  --count N          number of faults (fdt up to 32767, fmd up to 16383)\n"
     "  --stress \"...\"     sigma1 trend and plunge, sigma3 trend and plunge (degrees,\n"
-    "                     axes at right angles) and stress ratio 0..1; repeatable\n"
+    "                     axes at right angles; up to 5 degrees off they are made\n"
+    "                     orthogonal) and stress ratio 0..1; repeatable\n"
     "  --shares A,B,...   share of the data for each stress state (default equal)\n"
     "  --noise DEGREES    turn each plane by up to DEGREES about a random axis and\n"
     "                     the slip by up to DEGREES within it (default 0, at most 90)\n"
     "  --seed S           seed of the random numbers, a whole number (default 1)\n"
     "  --output FILE      data file to write\n"
-    "  --help             this text\n";
+    "  --help             this text\n"
+    "  --version          the version\n";
 
 namespace {
 bool to_double(const std::string& s, double& v) {
@@ -59,7 +61,9 @@ std::vector<std::string> split(const std::string& text, const char* seps) {
 }
 }  // namespace
 
-stress::Axes parse_stress(const std::string& text) { return stress::parse_axes(text, "--stress"); }
+stress::Axes parse_stress(const std::string& text, std::string* note) {
+  return stress::parse_axes(text, "--stress", note);
+}
 
 SynthOptions parse_synth_options(const std::vector<std::string>& args) {
   SynthOptions out;
@@ -68,8 +72,9 @@ SynthOptions parse_synth_options(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const tools::CliOption opt =
         tools::next_option(args, i, {"--type", "--count", "--stress", "--shares", "--noise", "--seed", "--output"});
-    if (opt.help) {
-      out.help = true;
+    if (opt.help || opt.version) {
+      out.help = opt.help;
+      out.version = opt.version;
       return out;
     }
     const std::string& name = opt.name;
@@ -85,7 +90,9 @@ SynthOptions parse_synth_options(const std::vector<std::string>& args) {
       out.count = static_cast<int>(v);
       have_count = true;
     } else if (name == "--stress") {
-      out.stresses.push_back(parse_stress(value));
+      std::string note;
+      out.stresses.push_back(parse_stress(value, &note));
+      if (!note.empty()) out.notes.push_back(note);
     } else if (name == "--shares") {
       shares_text = value;
       if (value.empty()) throw Error::diagnostic("--shares needs a list of numbers");

@@ -11,7 +11,7 @@ namespace zak::synth {
 enum class DataType { fdt, fmd };
 
 struct SynthOptions {
-  bool help = false;
+  bool help = false, version = false;
   DataType type = DataType::fdt;
   int count = 0;
   std::vector<stress::Axes> stresses;
@@ -19,6 +19,7 @@ struct SynthOptions {
   double noise = 0;            // degrees
   std::uint64_t seed = 1;
   std::string output;
+  std::vector<std::string> notes;  // for standard error: axes made orthogonal
 };
 
 extern const char* const synth_usage;
@@ -27,6 +28,7 @@ extern const char* const synth_usage;
 SynthOptions parse_synth_options(const std::vector<std::string>& args);
 
 // "T1 P1 T3 P3 PHI" (blanks or commas between); a diagnostic when not valid.
-stress::Axes parse_stress(const std::string& text);
+// Axes a few degrees off right angles are made orthogonal, and `note` says so.
+stress::Axes parse_stress(const std::string& text, std::string* note = nullptr);
 
 }  // namespace zak::synth

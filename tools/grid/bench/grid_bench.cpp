@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "point_index.h"
 #include "sphere_sampling.h"
 #include "stress_grids.h"
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   int reference_up_to = 10000;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
+    if (arg == "--version") {
+      std::printf("zakaran-grid-bench %s\n", zak::program_version);
+      return 0;
+    }
     if (a + 1 >= argc) return usage();
     const std::string value = argv[++a];
     if (arg == "--sizes") {

@@ -174,7 +174,7 @@ TEST(SynthToolTest, HelpAndBadArguments) {
       {{"--noise", "100"}, "--noise"},
       {{"--seed", "-3"}, "--seed"},
       {{"--output", "missing/d.txt"}, "missing/d.txt"},
-      {{"--output", "."}, "'.'"},
+      {{"--output", "."}, "cannot write .: "},
       {{"--colour"}, "unknown argument"},
       {{"--seed"}, "needs a value"},
   };
@@ -197,6 +197,18 @@ TEST(SynthToolTest, HelpAndBadArguments) {
     EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
     EXPECT_FALSE(dir.exists("d.txt"));
   }
+  // Axes a few degrees off right angles: made orthogonal, said on standard error.
+  std::vector<std::string> near = ok;
+  near[5] = "0 88 180 0 0.5";
+  const auto r = run_synth(dir, near);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("zakaran-synth: --stress '0 88 180 0 0.5': the sigma1 and sigma3 axes lie 88.00 degrees apart; "
+                        "made orthogonal, each turned by 1.00 degrees: ",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_TRUE(dir.exists("d.txt"));
+  std::filesystem::remove(dir.path() / "d.txt");
   const std::vector<std::vector<std::string>> missing = {
       {"--count", "5", "--stress", "0 90 90 0 0.5", "--output", "d.txt"},
       {"--type", "fdt", "--stress", "0 90 90 0 0.5", "--output", "d.txt"},
