@@ -93,8 +93,12 @@ int main(int argc, char** argv) {
     const std::size_t n = data.size(), kept = data.extra_names.size();
     const char* what = data.kind == DataKind::fdt ? (n == 1 ? "fault-slip datum" : "fault-slip data")
                                                   : (n == 1 ? "focal mechanism" : "focal mechanisms");
-    std::printf("%zu %s written to %s; %zu other column%s to %s\n", n, what, output.c_str(), kept,
-                kept == 1 ? "" : "s", extra.c_str());
+    if (extra.empty())
+      std::printf("%zu %s written to %s (not a regular file: the other columns are not kept)\n", n, what,
+                  output.c_str());
+    else
+      std::printf("%zu %s written to %s; %zu other column%s to %s\n", n, what, output.c_str(), kept,
+                  kept == 1 ? "" : "s", extra.c_str());
   } catch (const zak::Error& e) {
     return fail(e.what());
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -168,6 +169,21 @@ TEST(ImportCases, OutputThatIsTheInputIsRefused) {
     EXPECT_EQ(dir.read("in.csv"), text);
     EXPECT_FALSE(dir.exists("x.fmd"));
   }
+}
+
+// The data file and its table go together: a device gets the data alone, and
+// a table written for a data file that then cannot be written goes again.
+TEST(ImportCases, TableOfKeptColumnsGoesWithItsDataFile) {
+  TempDir dir;
+  dir.write("in.csv", "id,strike,dip,rake\na,10,20,30\n");
+  RunResult r = zak::test::run_program(IMPORT_EXE, dir.path(), {"in.csv", "-o", "/dev/null"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 focal mechanism written to /dev/null (not a regular file: the other columns are not kept)\n");
+  EXPECT_FALSE(std::filesystem::exists("/dev/null.extra.tsv"));
+  r = zak::test::run_program(IMPORT_EXE, dir.path(), {"in.csv", "-o", "missing/x.fmd", "--extra", "x.tsv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("zakaran-import: missing/x.fmd: cannot write: ", 0), 0u) << r.err;
+  EXPECT_FALSE(dir.exists("x.tsv"));
 }
 
 // The same five mechanisms as a CSV table, psmeca text and QuakeML (with an
