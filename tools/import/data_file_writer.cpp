@@ -66,17 +66,17 @@ std::string extra_table_text(const ImportedData& data) {
   return text;
 }
 
-std::string default_extra_path(const std::string& data_path) {
-  // A device or a pipe (/dev/null, a shell's process substitution) has no
-  // folder of its own to put a table in.
-  std::error_code ec;
-  const auto status = std::filesystem::status(data_path, ec);
-  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return {};
-  return data_path + ".extra.tsv";
-}
+std::string default_extra_path(const std::string& data_path) { return data_path + ".extra.tsv"; }
 
-void write_imported(const ImportedData& data, const std::string& data_path, std::string extra_path) {
-  if (extra_path.empty()) extra_path = default_extra_path(data_path);
+std::string write_imported(const ImportedData& data, const std::string& data_path, std::string extra_path) {
+  if (extra_path.empty()) {
+    // A device or a pipe (/dev/null, a shell's process substitution) has no
+    // folder of its own to put a table in.
+    std::error_code ec;
+    const auto status = std::filesystem::status(data_path, ec);
+    const bool device = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (!device) extra_path = default_extra_path(data_path);
+  }
   for (const std::string& out : {std::cref(data_path), std::cref(extra_path)})
     if (!out.empty() && same_file(out, data.source))
       throw Error::at(out, 0, 0, "is the input file itself; name another output");
@@ -84,7 +84,7 @@ void write_imported(const ImportedData& data, const std::string& data_path, std:
     throw Error::at(extra_path, 0, 0, "is the data file itself; name another file for the kept columns");
   if (extra_path.empty()) {
     write(data_path, data_file_text(data));
-    return;
+    return {};
   }
   // The kept columns first: when that write fails, the data file is as it
   // was; when the data file's fails, a table that was not there before goes.
@@ -97,6 +97,7 @@ void write_imported(const ImportedData& data, const std::string& data_path, std:
     if (!table_was_there) std::filesystem::remove(extra_path, ec);
     throw;
   }
+  return extra_path;
 }
 
 }  // namespace zak::import

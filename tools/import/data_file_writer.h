@@ -16,14 +16,14 @@ std::string data_file_text(const ImportedData& data);
 // is written as \t, \n, \r or \\.
 std::string extra_table_text(const ImportedData& data);
 
-// Where the kept columns go by default: OUT.extra.tsv; "" (nowhere) when OUT
-// is a device or a pipe.
+// Where the kept columns go by default: OUT.extra.tsv.
 std::string default_extra_path(const std::string& data_path);
 
 // Writes the table of kept columns, then the data file, each whole or not at
 // all (a new table is removed again when the data file cannot be written).
 // Refuses an output that is the input file itself. `extra_path` empty: the
-// default.
-void write_imported(const ImportedData& data, const std::string& data_path, std::string extra_path = {});
+// default, or no table when the data file is a device or a pipe. Returns the
+// table's path, "" when none was written.
+std::string write_imported(const ImportedData& data, const std::string& data_path, std::string extra_path = {});
 
 }  // namespace zak::import

@@ -83,13 +83,12 @@ int main(int argc, char** argv) {
   }
   if (input.empty()) return fail("no input file (see --help)");
   if (output.empty()) return fail("no output file: name it with -o OUT (see --help)");
-  if (extra.empty()) extra = default_extra_path(output);
   try {
     const ImportedData data = import_file(input, options);
     for (const std::string& w : data.warnings) std::fprintf(stderr, "zakaran-import: %s\n", w.c_str());
     if (const std::string skipped = passed_over_text(data); !skipped.empty())
       std::fprintf(stderr, "zakaran-import: %s: passed over %s\n", input.c_str(), skipped.c_str());
-    write_imported(data, output, extra);
+    extra = write_imported(data, output, extra);
     const std::size_t n = data.size(), kept = data.extra_names.size();
     const char* what = data.kind == DataKind::fdt ? (n == 1 ? "fault-slip datum" : "fault-slip data")
                                                   : (n == 1 ? "focal mechanism" : "focal mechanisms");
