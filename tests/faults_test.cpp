@@ -142,9 +142,9 @@ TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   EXPECT_EQ(r.status, 128 + SIGXFSZ);
   EXPECT_NE(r.out.find("Main Loop"), std::string::npos) << "ended before the search";
   EXPECT_EQ(d.read("out.txt"), earlier);
-  // The killed writer cannot remove its temporary file; it is never SaveFile.
-  // (It also shows that the other tests' checks for temporaries can see one.)
-  EXPECT_EQ(temporaries(d.path()).size(), 1u);
+  // The signal ended the process inside the write; the writer removed its
+  // temporary file on the way out.
+  EXPECT_TRUE(temporaries(d.path()).empty());
 }
 
 // SIGKILL at many moments of a job, from the search to the end: the file at

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/error.h"
@@ -46,6 +49,68 @@ void write_in_place(const std::string& path, std::string_view content) {
   if (::close(fd) != 0 || !ok) fail(path, std::strerror(ok ? errno : saved), true);
 }
 
+// A signal that ends the program while a temporary file exists would leave
+// it behind. While one is written its name is kept here, where a handler can
+// reach it without allocating or locking; the handler removes the file and
+// ends the program as the signal would have. One write at a time holds it.
+std::mutex temporary_in_use;
+char temporary_name[PATH_MAX + 32];
+std::atomic<bool> temporary_named{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+
+extern "C" void remove_temporary_and_end(int sig) {
+  if (temporary_named.load()) ::unlink(temporary_name);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);  // delivered with its default action once the handler returns
+}
+
+// The handler, for the length of one write, for each signal that would end
+// the program there (one that is ignored or handled elsewhere is left so).
+class EndingSignalsRemoveTemporary {
+ public:
+  EndingSignalsRemoveTemporary() {
+    struct sigaction ours{};
+    ours.sa_handler = remove_temporary_and_end;
+    sigemptyset(&ours.sa_mask);
+    for (int sig : ending_signals) sigaddset(&ours.sa_mask, sig);
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+      struct sigaction old{};
+      installed_[i] = ::sigaction(ending_signals[i], nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+                      old.sa_handler == SIG_DFL && ::sigaction(ending_signals[i], &ours, &saved_[i]) == 0;
+    }
+  }
+  ~EndingSignalsRemoveTemporary() {
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i)
+      if (installed_[i]) ::sigaction(ending_signals[i], &saved_[i], nullptr);
+  }
+  EndingSignalsRemoveTemporary(const EndingSignalsRemoveTemporary&) = delete;
+  EndingSignalsRemoveTemporary& operator=(const EndingSignalsRemoveTemporary&) = delete;
+
+ private:
+  struct sigaction saved_[std::size(ending_signals)]{};
+  bool installed_[std::size(ending_signals)]{};
+};
+
+// The temporary file's name while it exists: named before it is created (the
+// name is then one that no file has, or the one being made), forgotten once
+// it is renamed or removed.
+class TemporaryName {
+ public:
+  explicit TemporaryName(const std::string& name) : lock_(temporary_in_use) {
+    std::memcpy(temporary_name, name.c_str(), name.size() + 1);
+    temporary_named.store(true);
+  }
+  ~TemporaryName() { temporary_named.store(false); }
+  char* text() { return temporary_name; }
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
 }  // namespace
 
 void write_file(const std::filesystem::path& target, std::string_view content) {
@@ -65,8 +130,11 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   // atomic; its name is short, whatever the length of the final one.
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string tmp = dir + ".zakaran-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
+  if (dir.size() > PATH_MAX) fail(path, std::strerror(ENAMETOOLONG), false);
+  const EndingSignalsRemoveTemporary handlers;
+  TemporaryName name(dir + ".zakaran-XXXXXX");
+  const char* tmp = name.text();
+  const int fd = ::mkstemp(name.text());
   if (fd < 0) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     fail(path, std::string("cannot create a file in ").append(folder).append(": ").append(std::strerror(errno)), false);
@@ -85,12 +153,12 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   const int saved = errno;
   if (::close(fd) != 0 || !ok) {
     const int e = ok ? errno : saved;
-    ::unlink(tmp.c_str());
+    ::unlink(tmp);
     fail(path, std::strerror(e), true);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp, path.c_str()) != 0) {
     const int e = errno;
-    ::unlink(tmp.c_str());
+    ::unlink(tmp);
     fail(path, std::string("cannot rename into place: ") + std::strerror(e), false);
   }
 }

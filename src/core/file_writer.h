@@ -6,7 +6,11 @@
 //    new file gets 0666 less the umask;
 //  - a device or a pipe is written in place (/dev/null stays a device, and a
 //    full device reports its error);
-//  - a symbolic link is followed: the file it names is the one replaced.
+//  - a symbolic link is followed: the file it names is the one replaced;
+//  - a signal that ends the program during the write (SIGHUP, SIGINT,
+//    SIGQUIT, SIGTERM, SIGXFSZ, where not ignored or handled) removes the
+//    temporary file first; only SIGKILL or a crash of the machine can leave
+//    one (.zakaran-XXXXXX beside the file), never mistaken for it.
 #include <filesystem>
 #include <string_view>
 

@@ -41,6 +41,15 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool same_destination(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (same_file(a, b)) return true;
+  // Made absolute first: a relative name with no existing part stays relative otherwise.
+  std::error_code e1, e2, e3, e4;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, e1), e2);
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, e3), e4);
+  return !e1 && !e2 && !e3 && !e4 && ca == cb;
+}
+
 void refuse_output_over_inputs(const NamedFile& output, const std::vector<NamedFile>& inputs) {
   for (const NamedFile& in : inputs)
     if (same_file(output.path, in.path))

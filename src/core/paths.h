@@ -36,6 +36,10 @@ std::string shown_name(const std::filesystem::path& path);
 // followed (so a link to a file, and a hard link, are that file).
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Whether two files a program writes would be one: the same existing file,
+// or the same name once made absolute (links followed as far as they exist).
+bool same_destination(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // A file a program reads or writes, as its messages name it.
 struct NamedFile {
   std::string what;  // "the data file"

@@ -43,11 +43,14 @@ void save_results(const std::filesystem::path& save_file, const JobResults& r) {
   // A results file that cannot be put in place is the job's error; one whose
   // data could not be written is named with the system's reason.
   try {
-    if (save_file.empty()) throw Error::in("ZAK_save_results", "File I/O error");
+    if (save_file.empty())
+      throw Error::in("ZAK_save_results", "File I/O error").with_note("the results file name (SaveFile) is empty");
     write_file(save_file, format_results(r));
   } catch (const Error& e) {
     if (!e.write) throw;
-    if (!e.write->writing) throw Error::in("ZAK_save_results", "File I/O error");
+    if (!e.write->writing)
+      throw Error::in("ZAK_save_results", "File I/O error")
+          .with_note("cannot write the results file " + shown_name(e.write->path) + ": " + e.write->reason);
     throw Error::diagnostic("cannot write the results file " + e.write->path + ": " + e.write->reason);
   }
 }

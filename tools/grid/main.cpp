@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/file_writer.h"
+#include "core/paths.h"
 #include "core/version.h"
 #include "grid_options.h"
 #include "grid_text.h"
@@ -60,6 +61,10 @@ int run(const std::vector<std::string>& args) {
   for (const std::string& n : opt.notes) std::fprintf(stderr, "zakaran-grid: %s\n", n.c_str());
   check_destination(opt.output, "--output");
   if (!opt.neighbours.empty()) check_destination(opt.neighbours, "--neighbours");
+  // The neighbour lists written over the grid points would destroy them.
+  if (!opt.neighbours.empty() && same_destination(opt.output, opt.neighbours))
+    throw Error::diagnostic("--neighbours " + opt.neighbours + " is the same file as --output " + opt.output +
+                            ": refused, the neighbour lists would replace the grid points");
 
   const std::vector<stress::Point5> points =
       opt.around.empty() ? stress::even_grid(opt.points) : stress::local_grid(opt.around, opt.radius, opt.points);

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/file_writer.h"
+#include "core/paths.h"
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
 #include "import_error.h"
@@ -80,7 +81,7 @@ std::string write_imported(const ImportedData& data, const std::string& data_pat
   for (const std::string& out : {std::cref(data_path), std::cref(extra_path)})
     if (!out.empty() && same_file(out, data.source))
       throw Error::at(out, 0, 0, "is the input file itself; name another output");
-  if (!extra_path.empty() && (same_file(data_path, extra_path) || data_path == extra_path))
+  if (!extra_path.empty() && same_destination(data_path, extra_path))
     throw Error::at(extra_path, 0, 0, "is the data file itself; name another file for the kept columns");
   if (extra_path.empty()) {
     write(data_path, data_file_text(data));

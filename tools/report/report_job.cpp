@@ -62,12 +62,26 @@ JobReport analyse_job(const Options& o) {
   if (r.grid.count != r.results.n_grid)
     throw Error::diagnostic(r.grid_file + ": holds " + std::to_string(r.grid.count) + " grid points, but " + o.results +
                             " was made on a grid of " + std::to_string(r.results.n_grid));
+  // The results file records the grid's file name only: a grid given by
+  // another name is most likely another grid, even of the right size.
+  if (o.grid && !r.results.grid_name.empty() &&
+      fs::path(*o.grid).filename() != fs::path(r.results.grid_name).filename())
+    r.notes.push_back("warning: --grid " + *o.grid + " is not " + r.results.grid_name + ", the grid points file that " +
+                      o.results + " names; its grid points are taken as the job's");
   r.ranked = rank_states(r.results.hits, r.grid.points);
   r.groups = group_states(r.ranked, r.grid.points, o.group_angle, o.linkage);
 
   std::string note;
   r.data = load_job_data(r.results, o.results, o.data, note);
   r.notes.push_back(note);
+  // Nothing read may be written over: the figure is checked before the work.
+  r.kept = {{"the results file", o.results}, {"the grid points file", r.grid_file}};
+  if (r.data.from_file) r.kept.push_back({"the data file", r.data.path});
+  if (o.weights)
+    r.kept.push_back({"the weights file", *o.weights});
+  else if (o.bootstrap > 0)
+    for (const std::string& w : home_file_candidates(o.results, "zak_array.txt")) r.kept.push_back({"the weights file", w});
+  if (o.figure) refuse_output_over_inputs({"the figure (-o)", *o.figure}, r.kept);
   StateRule rule;
   rule.threshold = header_int(r.results.threshold, o.results, "misft_threshold");
   rule.k = header_int(r.results.k, o.results, "k");
@@ -91,15 +105,17 @@ JobReport analyse_job(const Options& o) {
 }
 
 void write_state_files(JobReport& r, const Options& o, const std::string& folder) {
-  std::vector<std::string> inputs = {o.results, r.grid_file};
-  if (r.data.from_file) inputs.push_back(r.data.path);
+  std::vector<std::string> inputs;
+  for (const NamedFile& f : r.kept) inputs.push_back(f.path.string());
   const auto written = write_split(folder, r.analysis, r.data, inputs);
+  for (const std::string& w : written) r.kept.push_back({"a file of --split", w});
   r.notes.push_back("the data of " + std::to_string(r.analysis.states.size()) +
                     (r.analysis.states.size() == 1 ? " state" : " states") + " and the unexplained data written to " +
                     folder + " (" + std::to_string(written.size()) + " files)");
 }
 
 void write_report_figure(const JobReport& r, const Options& o, const std::string& path) {
+  refuse_output_over_inputs({"the figure (-o)", path}, r.kept);
   FigureInput fig{&r.results, &r.ranked, &r.groups, "Hit counts of " + fs::path(o.results).filename().string(),
                   o.png_scale};
   fig.analysis = &r.analysis;

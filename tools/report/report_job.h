@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bootstrap.h"
+#include "core/paths.h"
 #include "grid_reader.h"
 #include "hit_analysis.h"
 #include "job_data.h"
@@ -27,6 +28,8 @@ struct JobReport {
   StatesAnalysis analysis;
   std::optional<Bootstrap> bootstrap;
   std::vector<std::string> notes;  // lines for standard error, once everything is written
+  // The files read, and those written by --split: no output may be one of them.
+  std::vector<NamedFile> kept;
 };
 
 // Threads of the misfits and the replicates: --threads, else OMP_NUM_THREADS,
@@ -34,7 +37,8 @@ struct JobReport {
 int report_threads(const Options& o);
 
 // Everything of the report that is computed. Names in diagnostics are the
-// paths as the options give them.
+// paths as the options give them. A figure named like one of the files read
+// is refused before the work.
 JobReport analyse_job(const Options& o);
 
 // The tables in the options' format (text, tsv or json).

@@ -66,7 +66,8 @@ std::vector<int> state_counts(int count, const std::vector<double>& shares) {
     rest.push_back({want - n[i], static_cast<int>(i)});
   }
   std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (std::size_t k = 0; given < count && k < rest.size(); ++k, ++given) ++n[rest[k].second];
+  // The counts always add up to `count`, whatever rounding left over.
+  for (std::size_t k = 0; given < count && !rest.empty(); k = (k + 1) % rest.size(), ++given) ++n[rest[k].second];
   return n;
 }
 

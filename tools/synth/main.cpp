@@ -37,8 +37,10 @@ int run(const std::vector<std::string>& args) {
   std::string text;
   for (const auto& f : faults) text += opt.type == synth::DataType::fdt ? synth::fdt_line(f) : synth::fmd_line(f);
   write_file(opt.output, text);
-  const auto counts = synth::state_counts(opt.count, opt.shares);
-  std::printf("%d %s written to %s:", opt.count,
+  // What is said is counted from what was written.
+  std::vector<int> counts(opt.stresses.size(), 0);
+  for (const auto& f : faults) ++counts[static_cast<std::size_t>(f.state)];
+  std::printf("%zu %s written to %s:", faults.size(),
               opt.type == synth::DataType::fdt ? "faults" : "focal mechanisms", opt.output.c_str());
   for (std::size_t s = 0; s < counts.size(); ++s)
     std::printf("%s %d from stress %zu", s ? "," : "", counts[s], s + 1);

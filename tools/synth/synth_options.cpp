@@ -4,6 +4,7 @@
 #include "cli_options.h"
 #include "core/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -121,14 +122,19 @@ SynthOptions parse_synth_options(const std::vector<std::string>& args) {
     if (parts.size() != out.stresses.size())
       throw Error::diagnostic("--shares '" + shares_text + "' gives " + std::to_string(parts.size()) + " shares for " +
              std::to_string(out.stresses.size()) + " stress states");
-    double sum = 0;
+    double largest = 0;
     for (const auto& p : parts) {
       double v;
-      if (!to_double(p, v) || v < 0) throw Error::diagnostic("--shares '" + shares_text + "': '" + p + "' is not a number of at least 0");
+      if (!to_double(p, v) || v < 0)
+        throw Error::diagnostic("--shares '" + shares_text + "': '" + p + "' is not a finite number of at least 0");
       out.shares.push_back(v);
-      sum += v;
+      largest = std::max(largest, v);
     }
-    if (sum <= 0) throw Error::diagnostic("--shares '" + shares_text + "' are all zero");
+    if (largest <= 0) throw Error::diagnostic("--shares '" + shares_text + "' are all zero");
+    // Scaled by the largest first, the sum cannot overflow (1e308,1e308 are
+    // halves), nor vanish into denormals.
+    double sum = 0;
+    for (double& s : out.shares) sum += (s /= largest);
     for (double& s : out.shares) s /= sum;
   }
   return out;

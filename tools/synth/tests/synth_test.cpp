@@ -123,6 +123,15 @@ TEST(SynthToolTest, SharesSeedsAndOrder) {
   EXPECT_EQ(synth::state_counts(40, {0.75, 0.25}), (std::vector<int>{30, 10}));
   EXPECT_EQ(synth::state_counts(10, {1.0 / 3, 1.0 / 3, 1.0 / 3}), (std::vector<int>{4, 3, 3}));
   EXPECT_EQ(synth::state_counts(5, {0.0, 1.0}), (std::vector<int>{0, 5}));
+  // Huge shares are halves, not an overflow to no data: the count said is the count written.
+  {
+    TempDir dir;
+    const auto r = run_synth(dir, {"--type", "fdt", "--count", "5", "--stress", "0 90 90 0 0.5", "--stress",
+                                   "45 0 135 0 0.5", "--shares", "1e308,1e308", "--output", "h.fdt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "5 faults written to h.fdt: 3 from stress 1, 2 from stress 2\n");
+    EXPECT_EQ(read_data(dir.read("h.fdt"), false).size(), 5u);
+  }
 
   TempDir dir;
   const std::vector<std::string> two = {"--type", "fdt", "--count", "40", "--stress", "0 90 90 0 0.5",
@@ -171,6 +180,8 @@ TEST(SynthToolTest, HelpAndBadArguments) {
       {{"--shares", "1,2"}, "--shares"},
       {{"--shares", "-1"}, "--shares"},
       {{"--shares", "0"}, "all zero"},
+      {{"--shares", "1e309"}, "finite"},
+      {{"--shares", "nan"}, "finite"},
       {{"--noise", "100"}, "--noise"},
       {{"--seed", "-3"}, "--seed"},
       {{"--output", "missing/d.txt"}, "missing/d.txt"},

@@ -1,0 +1,281 @@
+// What every program writes goes through the one file writer, on the real
+// executables: devices stay devices, links are written through, a file's
+// mode is kept, a full device is an error; no program writes over a file it
+// reads; and a signal at the moment of the write leaves no temporary file
+// and the earlier file whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "robust_support.h"
+#include "test_support.h"
+
+namespace zak {
+namespace {
+
+namespace fs = std::filesystem;
+using robust::run_bounded;
+using test::TempDir;
+
+const std::string earlier = "an earlier file\n";
+
+// A folder with a finished job (res.txt on grid.txt from data.fdt) and an
+// input for the importer: every program has what it reads.
+void prepare(const TempDir& d) {
+  robust::write_job(d, "res.txt", robust::fdt_data(12), 0);
+  d.write("pref.txt", "grid.txt\n180\n100000000\nneighbours.txt\n");  // every datum fits: hits, and states
+  d.write("in.fdt", robust::fdt_data(6));
+  ASSERT_EQ(robust::run_zakaran_bounded(d.path(), {"project.txt"}, 60).status, 0);
+}
+
+struct Program {
+  const char* name;
+  // The command that writes `out` (writing a project file first, for the processor).
+  std::function<std::vector<std::string>(const TempDir&, const std::string& out)> command;
+};
+
+const Program programs[] = {
+    {"zakaran",
+     [](const TempDir& d, const std::string& out) {
+       d.write("to.txt", "data.fdt\n" + out + "\n4\nG\n0\n");
+       return std::vector<std::string>{ZAKARAN_EXE, "to.txt"};
+     }},
+    {"zakaran-grid",
+     [](const TempDir&, const std::string& out) {
+       return std::vector<std::string>{ZAKARAN_GRID_EXE, "--points", "10", "--output", out};
+     }},
+    {"zakaran-synth",
+     [](const TempDir&, const std::string& out) {
+       return std::vector<std::string>{ZAKARAN_SYNTH_EXE, "--type", "fdt", "--count", "5", "--stress",
+                                       "0 90 90 0 0.5", "--output", out};
+     }},
+    {"zakaran-report",
+     [](const TempDir&, const std::string& out) {
+       return std::vector<std::string>{ZAKARAN_REPORT_EXE, "res.txt", "-o", out};
+     }},
+    {"zakaran-import",
+     [](const TempDir&, const std::string& out) {
+       return std::vector<std::string>{ZAKARAN_IMPORT_EXE, "in.fdt", "-o", out, "--extra", "kept.tsv"};
+     }},
+};
+
+int temporaries(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(".zakaran-", 0) == 0;
+  return n;
+}
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st{};
+  ::stat(p.c_str(), &st);
+  return st.st_mode;
+}
+
+// Every program on every kind of destination.
+TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
+  struct Destination {
+    const char* what;
+    std::string out;                            // as named on the command line
+    std::function<void(const TempDir&)> setup;  // before the run
+    int status;
+    std::function<void(const TempDir&, const robust::Run&)> check;
+  };
+  const Destination destinations[] = {
+      {"/dev/null", "/dev/null", {}, 0,
+       [](const TempDir&, const robust::Run&) { EXPECT_TRUE(S_ISCHR(mode_of("/dev/null"))) << "/dev/null is no device now"; }},
+      {"a full device", "/dev/full", {}, 1,
+       [](const TempDir&, const robust::Run& r) {
+         EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+         EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
+       }},
+      {"a link", "link.out",
+       [](const TempDir& d) {
+         d.write("target.out", earlier);
+         fs::create_symlink("target.out", d.path() / "link.out");
+       },
+       0,
+       [](const TempDir& d, const robust::Run&) {
+         EXPECT_TRUE(fs::is_symlink(d.path() / "link.out"));
+         EXPECT_NE(d.read("target.out"), earlier);
+         EXPECT_FALSE(d.read("target.out").empty());
+       }},
+      {"a file of mode 0640", "kept.out",
+       [](const TempDir& d) {
+         d.write("kept.out", earlier);
+         ::chmod((d.path() / "kept.out").c_str(), 0640);
+       },
+       0,
+       [](const TempDir& d, const robust::Run&) {
+         EXPECT_EQ(mode_of(d.path() / "kept.out") & 07777, 0640u);
+         EXPECT_NE(d.read("kept.out"), earlier);
+       }},
+  };
+  for (const Program& p : programs) {
+    for (const Destination& dest : destinations) {
+      SCOPED_TRACE(std::string(p.name) + " writing " + dest.what);
+      TempDir d;
+      prepare(d);
+      if (dest.setup) dest.setup(d);
+      const robust::Run r = run_bounded(d.path(), p.command(d, dest.out), 60);
+      EXPECT_EQ(r.status, dest.status) << r.out << r.err;
+      dest.check(d, r);
+      EXPECT_EQ(temporaries(d.path()), 0);
+    }
+  }
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = robust::slurp(e.path());
+  return files;
+}
+
+// The names of the files that differ between two snapshots.
+std::string changed(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  std::string names;
+  for (const auto& [name, text] : a)
+    if (!b.count(name) || b.at(name) != text) names += " " + name;
+  for (const auto& [name, text] : b)
+    if (!a.count(name)) names += " " + name + " (new)";
+  return names;
+}
+
+// No program writes over a file it reads (or over another file it writes):
+// refused before anything is written, naming both, every file as it was.
+TEST(Outputs, NoProgramWritesOverItsInputs) {
+  struct Refused {
+    const char* what;
+    std::string save;               // the processor's SaveFile, put in its project file
+    std::vector<std::string> argv;  // a tool's command
+    std::string err;
+  };
+  const std::string is = " is the same file as ";
+  const Refused cases[] = {
+      {"the data file", "data.fdt", {},
+       "zakaran: the results file (SaveFile, p.txt:2) data.fdt" + is + "the data file data.fdt: refused, writing it "
+       "would destroy an input"},
+      {"the project file", "project.txt", {}, "(SaveFile, project.txt:2) project.txt" + is + "the project file project.txt"},
+      {"pref.txt", "pref.txt", {}, "pref.txt" + is + "the preferences file "},
+      {"the grid points file", "grid.txt", {}, "grid.txt" + is + "the grid points file "},
+      {"zak_array.txt", "zak_array.txt", {}, "zak_array.txt" + is + "the weight function file "},
+      {"the neighbour file", "neighbours.txt", {}, "neighbours.txt" + is + "the neighbour file "},
+      {"a link to the data file", "link.fdt", {}, "link.fdt" + is + "the data file data.fdt"},
+      {"a hard link to the grid", "hard.txt", {}, "hard.txt" + is + "the grid points file "},
+      {"report: its results file", "", {ZAKARAN_REPORT_EXE, "res.txt", "-o", "res.txt"},
+       "zakaran-report: the figure (-o) res.txt" + is + "the results file res.txt"},
+      {"report: the grid", "", {ZAKARAN_REPORT_EXE, "res.txt", "--grid", "grid.txt", "-o", "grid.txt"},
+       "the figure (-o) grid.txt" + is + "the grid points file grid.txt"},
+      {"report: the data", "", {ZAKARAN_REPORT_EXE, "res.txt", "--data", "data.fdt", "-o", "data.fdt"},
+       "the figure (-o) data.fdt" + is + "the data file data.fdt"},
+      {"report: the weights", "",
+       {ZAKARAN_REPORT_EXE, "res.txt", "--bootstrap", "2", "--subsets", "100", "-o", "zak_array.txt"},
+       "the figure (-o) zak_array.txt" + is + "the weights file "},
+      {"report: the weights given", "",
+       {ZAKARAN_REPORT_EXE, "res.txt", "--bootstrap", "2", "--weights", "zak_array.txt", "-o", "./zak_array.txt"},
+       "the figure (-o) ./zak_array.txt" + is + "the weights file zak_array.txt"},
+      {"import: its input", "", {ZAKARAN_IMPORT_EXE, "in.fdt", "-o", "in.fdt"},
+       "zakaran-import: in.fdt: is the input file itself"},
+      {"import: kept columns over the input", "", {ZAKARAN_IMPORT_EXE, "in.fdt", "-o", "new.fdt", "--extra", "in.fdt"},
+       "zakaran-import: in.fdt: is the input file itself"},
+      {"import: kept columns over the data", "",
+       {ZAKARAN_IMPORT_EXE, "in.fdt", "-o", "new.fdt", "--extra", "./new.fdt"}, "is the data file itself"},
+      {"grid: neighbours over the grid", "",
+       {ZAKARAN_GRID_EXE, "--points", "10", "--output", "g.txt", "--neighbours", "./g.txt", "--within", "30"},
+       "zakaran-grid: --neighbours ./g.txt is the same file as --output g.txt"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    prepare(d);
+    d.write("neighbours.txt", "0\n");
+    fs::create_symlink("data.fdt", d.path() / "link.fdt");
+    fs::create_hard_link(d.path() / "grid.txt", d.path() / "hard.txt");
+    std::vector<std::string> argv = c.argv;
+    if (!c.save.empty()) {
+      const std::string project = c.save == "project.txt" ? "project.txt" : "p.txt";
+      d.write(project, "data.fdt\n" + c.save + "\n4\nG\n0\n");
+      argv = {ZAKARAN_EXE, project};
+    }
+    const auto before = snapshot(d.path());
+    const robust::Run r = run_bounded(d.path(), argv, 60);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(changed(before, snapshot(d.path())), "");
+    EXPECT_EQ(temporaries(d.path()), 0);
+  }
+}
+
+// Starts `argv` in `dir` with the stop library loaded; standard output and
+// error go to files in `io`.
+pid_t start_stopping_at_sync(const fs::path& dir, const std::vector<std::string>& argv, const TempDir& io) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) _exit(127);
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen((io.path() / "out").c_str(), "w", stdout) ||
+        !std::freopen((io.path() / "err").c_str(), "w", stderr))
+      _exit(127);
+    ::setenv("LD_PRELOAD", STOP_AT_SYNC_LIB, 1);
+    // A sanitized program wants its runtime first; the stop library comes first here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits for the child to stop (or, with `stopped` false, to end) within a
+// minute; its wait status, or -1 when it did neither.
+int wait_for(pid_t pid, bool stopped) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int st = 0;
+    const pid_t w = ::waitpid(pid, &st, WNOHANG | (stopped ? WUNTRACED : 0));
+    if (w == pid && (WIFSTOPPED(st) || WIFEXITED(st) || WIFSIGNALED(st))) return st;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// SIGINT or SIGTERM while the temporary file is written: the program ends by
+// that signal, no temporary file stays, and the earlier file is whole.
+TEST(Outputs, SignalDuringTheWriteLeavesNoTemporary) {
+  for (const Program& p : programs) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(p.name) + (sig == SIGINT ? " SIGINT" : " SIGTERM"));
+      TempDir d, io;
+      prepare(d);
+      d.write("kept.out", earlier);
+      const pid_t pid = start_stopping_at_sync(d.path(), p.command(d, "kept.out"), io);
+      const int stop = wait_for(pid, true);
+      ASSERT_TRUE(stop != -1 && WIFSTOPPED(stop)) << "never reached the write: " << stop << "\n"
+                                                  << io.read("err");
+      EXPECT_EQ(temporaries(d.path()), 1) << "stopped at the write of its temporary file";
+      ::kill(pid, sig);
+      ::kill(pid, SIGCONT);
+      const int end = wait_for(pid, false);
+      ASSERT_TRUE(WIFSIGNALED(end)) << end << "\n" << io.read("err");
+      EXPECT_EQ(WTERMSIG(end), sig);
+      EXPECT_EQ(temporaries(d.path()), 0);
+      EXPECT_EQ(d.read("kept.out"), earlier);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zak
