@@ -72,6 +72,12 @@ TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
   const RunResult g = report(d.path(), {"out/results.txt", "--grid", "other.txt", "--format", "tsv"});
   EXPECT_EQ(g.status, 0) << g.err;
   EXPECT_EQ(g.out, r.out);
+  // The results file names grid.txt: a grid of another name is said to be taken on trust.
+  EXPECT_NE(g.err.find("zakaran-report: warning: --grid other.txt is not grid.txt, the grid points file that "
+                       "out/results.txt names; its grid points are taken as the job's\n"),
+            std::string::npos)
+      << g.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
   // The job's pref.txt, one folder up from the results, names the grid by a path of its own.
   d.write("grids/other.txt", slurp(REPORT_FIXTURES "/grid.txt"));
   d.write("job/pref.txt", "..\\grids\\grid.txt  \r\n60\r\n");
