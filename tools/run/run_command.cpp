@@ -80,6 +80,9 @@ std::string data_text(const import::ImportedData& d) {
 
 std::string command_text(const RunOptions& o) {
   std::string t = "zakaran-run " + o.data;
+  if (o.import.format != import::InputFormat::automatic)
+    t.append(" --format ").append(import::format_name(o.import.format));
+  if (o.import.type) t.append(" --type ").append(*o.import.type == import::DataKind::fdt ? "fdt" : "fmd");
   if (o.out) t += " --out " + *o.out;
   t += " --k " + std::to_string(o.k) + " --threshold " + std::to_string(o.threshold);
   if (o.grid) t += " --grid " + *o.grid;
