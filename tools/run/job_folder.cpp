@@ -159,6 +159,7 @@ InterruptGuard::InterruptGuard() : state_(new State) {
   sigaddset(&state_->set, SIGINT);
   sigaddset(&state_->set, SIGTERM);
   sigaddset(&state_->set, SIGHUP);
+  sigaddset(&state_->set, SIGQUIT);
   pthread_sigmask(SIG_BLOCK, &state_->set, &state_->previous);
   State* s = state_;
   s->watcher = std::thread([s] {
