@@ -105,7 +105,9 @@ TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
        "first line; save it as plain text without one"},
       {"project file with a byte-order mark", {{"project.txt", bom + project}}, {"project.txt"}, 1,
        fatal_report("read_FDT", "Data file not found"),
-       "zakaran: project.txt: warning: starts with a UTF-8 byte-order mark"},
+       "zakaran: project.txt: warning: starts with a UTF-8 byte-order mark (Notepad writes one), which is read as "
+       "part of its first line; save it as plain text without one\nzakaran: cannot open the data file "
+       "'\\xef\\xbb\\xbfdata.fdt': No such file or directory\n"},
       {"pref.txt with a byte-order mark", {{"pref.txt", bom + "grid.txt\n30\n100000000\nnb.txt\n"}}, {"project.txt"}, 1,
        " Error---GP_read_CGP_file [1]\n", "/pref.txt: warning: starts with a UTF-8 byte-order mark"},
       {"grid file with a byte-order mark", {{"grid.txt", bom + robust::four_points}}, {"project.txt"}, 1,

@@ -32,6 +32,8 @@ std::string shown_name(const std::filesystem::path& path) {
   bool plain = !n.empty() && n.front() != ' ' && n.back() != ' ';
   for (char c : n)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) plain = false;
+  // A byte-order mark that an editor put before a name in a file would not show.
+  if (n.rfind("\xEF\xBB\xBF", 0) == 0) return "'\\xef\\xbb\\xbf" + shown_text(n.substr(3), n.size()).substr(1);
   return plain ? n : shown_text(n, n.size());
 }
 

@@ -29,7 +29,8 @@ std::string name_field(const std::filesystem::path& name, const char* what);
 std::filesystem::path home_file(std::string_view home_directory, std::string_view name);
 
 // A file name as a message shows it: as it stands, or quoted (and escaped)
-// when it is empty or begins or ends with a blank or holds control characters.
+// when it is empty, begins or ends with a blank, holds control characters or
+// begins with a byte-order mark (shown as \xef\xbb\xbf).
 std::string shown_name(const std::filesystem::path& path);
 
 // Whether both name one existing file: the same device and inode, links
