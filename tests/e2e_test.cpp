@@ -8,19 +8,8 @@
 namespace zak {
 namespace {
 
+using test::banner;
 using test::TempDir;
-
-const std::string banner =
-    " \n"
-    "   *************************************************************************\n"
-    "   *                                                                       *\n"
-    "   *   Zakaran                                                             *\n"
-    "   *                                                                       *\n"
-    "   *   Main Processor, Version 7.0                                         *\n"
-    "   *                                                                       *\n"
-    "   *                                                                       *\n"
-    "   *************************************************************************\n"
-    " \n";
 
 // Weights of 200 for every angle make every fitness +100, so every subset
 // has equal sums everywhere and its best grid point is grid point 1; with a
@@ -33,14 +22,11 @@ std::string flat_weights() {
 
 const char* three_points = "3\n0 0 90 0 0.5\n90 10 0 80 0.3\n45 45 225 45 0.7\n";
 
+// A job on the flat weights and three grid points with a threshold of 180.
 void write_job(const TempDir& d, const std::string& data_name, const std::string& data, int k,
-               const std::string& type, int nrandom, int threshold = 180) {
-  d.write(data_name, data);
-  d.write("project.txt", data_name + "\nout.txt\n" + std::to_string(k) + "\n" + type + "\n" +
-                             std::to_string(nrandom) + "\nF\n");
-  d.write("pref.txt", "grid.txt\n" + std::to_string(threshold) + "\n100000000\nneighbours.txt\n");
-  d.write("zak_array.txt", flat_weights());
-  d.write("grid.txt", three_points);
+               const std::string& type, int nrandom) {
+  test::write_job(d, {.data_name = data_name, .data = data, .k = k, .type = type, .nrandom = nrandom, .threshold = 180,
+                      .weights = flat_weights(), .grid = three_points});
 }
 
 std::string stamps() { return "Job Start = <stamp>\nJob Eend = <stamp>\n"; }

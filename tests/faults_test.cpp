@@ -7,27 +7,19 @@
 
 #include <filesystem>
 
-#include "robust_support.h"
+#include "test_support.h"
 
 namespace zak {
 namespace {
 
 namespace fs = std::filesystem;
-using robust::fatal_report;
-using robust::run_zakaran_bounded;
+using test::fatal_report;
+using test::run_zakaran;
 using test::TempDir;
 
 const std::string earlier = "an earlier results file\n";
 
-// Names in `dir` left by an interrupted write (the writer's temporary files).
-std::vector<std::string> temporaries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind(".zakaran-", 0) == 0) names.push_back(e.path().filename());
-  return names;
-}
-
-void expect_io_error_report(const robust::Run& r) {
+void expect_io_error_report(const test::RunResult& r) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find(fatal_report("ZAK_save_results", "File I/O error")), std::string::npos) << r.out;
@@ -35,16 +27,16 @@ void expect_io_error_report(const robust::Run& r) {
 
 TEST(Faults, ResultsDirectoryMissing) {
   TempDir d;
-  robust::write_job(d, "missing/out.txt", robust::fdt_data(6));
-  expect_io_error_report(run_zakaran_bounded(d.path(), {"project.txt"}, 60));
+  test::write_job(d, {.data = test::fdt_data(6), .save = "missing/out.txt"});
+  expect_io_error_report(run_zakaran(d.path(), {"project.txt"}, 60));
   EXPECT_FALSE(d.exists("missing"));
 }
 
 TEST(Faults, SaveFileNamesADirectory) {
   TempDir d;
-  robust::write_job(d, "out", robust::fdt_data(6));
+  test::write_job(d, {.data = test::fdt_data(6), .save = "out"});
   d.write("out/kept.txt", earlier);
-  expect_io_error_report(run_zakaran_bounded(d.path(), {"project.txt"}, 60));
+  expect_io_error_report(run_zakaran(d.path(), {"project.txt"}, 60));
   EXPECT_TRUE(fs::is_directory(d.path() / "out"));
   EXPECT_EQ(d.read("out/kept.txt"), earlier);
   EXPECT_EQ(std::distance(fs::directory_iterator(d.path() / "out"), fs::directory_iterator()), 1);
@@ -54,7 +46,7 @@ TEST(Faults, SaveFileNamesADirectory) {
 // ordinary user through setpriv.
 TEST(Faults, ReadOnlyResultsDirectory) {
   TempDir d;
-  robust::write_job(d, "ro/out.txt", robust::fdt_data(6));
+  test::write_job(d, {.data = test::fdt_data(6), .save = "ro/out.txt"});
   d.write("ro/out.txt", earlier);
   fs::permissions(d.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
@@ -65,22 +57,22 @@ TEST(Faults, ReadOnlyResultsDirectory) {
     if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv: permissions cannot be tested";
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     // The executable must be reachable by that user.
-    const auto probe = robust::run_bounded(d.path(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+    const auto probe = test::run_command(d.path(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
                                                       "--clear-groups", "test", "-x", ZAKARAN_EXE}, 10);
     if (probe.status != 0) GTEST_SKIP() << "the executable is not reachable by an unprivileged user";
   }
-  const auto r = robust::run_bounded(d.path(), argv, 60);
+  const auto r = test::run_command(d.path(), argv, 60);
   fs::permissions(d.path() / "ro", fs::perms::owner_all, fs::perm_options::add);
   expect_io_error_report(r);
   EXPECT_EQ(d.read("ro/out.txt"), earlier);
-  EXPECT_TRUE(temporaries(d.path() / "ro").empty());
+  EXPECT_EQ(test::writer_temporaries(d.path() / "ro"), 0);
 }
 
 // A device is written in place; /dev/full fails every write.
 TEST(Faults, DiskFullDevice) {
   TempDir d;
-  robust::write_job(d, "/dev/full", robust::fdt_data(6));
-  const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60);
+  test::write_job(d, {.data = test::fdt_data(6), .save = "/dev/full"});
+  const auto r = run_zakaran(d.path(), {"project.txt"}, 60);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zakaran: cannot write the results file /dev/full: No space left on device\n");
@@ -90,9 +82,9 @@ TEST(Faults, DiskFullDevice) {
 // SIGXFSZ ignored the write returns an error instead of ending the process).
 TEST(Faults, WriteFailsPartWayKeepsEarlierResults) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(40));
+  test::write_job(d, {.data = test::fdt_data(40)});
   d.write("out.txt", earlier);
-  const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60, [] {
+  const auto r = run_zakaran(d.path(), {"project.txt"}, 60, [] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{512, 512};
     ::setrlimit(RLIMIT_FSIZE, &rl);
@@ -101,7 +93,7 @@ TEST(Faults, WriteFailsPartWayKeepsEarlierResults) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_EQ(r.err, "zakaran: cannot write the results file out.txt: File too large\n");
   EXPECT_EQ(d.read("out.txt"), earlier);
-  EXPECT_TRUE(temporaries(d.path()).empty());
+  EXPECT_EQ(test::writer_temporaries(d.path()), 0);
 }
 
 // A real full file system: a tiny tmpfs, filled up, in a mount namespace of
@@ -109,7 +101,7 @@ TEST(Faults, WriteFailsPartWayKeepsEarlierResults) {
 TEST(Faults, FullFileSystemKeepsEarlierResults) {
   if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "mounting a tmpfs needs root and unshare";
   TempDir d;
-  robust::write_job(d, "small/out.txt", robust::fdt_data(40));
+  test::write_job(d, {.data = test::fdt_data(40), .save = "small/out.txt"});
   fs::create_directory(d.path() / "small");
   const std::string script =
       "mount -t tmpfs -o size=16k tmpfs small || exit 200\n"
@@ -117,7 +109,7 @@ TEST(Faults, FullFileSystemKeepsEarlierResults) {
       "dd if=/dev/zero of=small/filler bs=1k count=64 2>/dev/null\n"
       "\"$0\" project.txt; s=$?\n"
       "cp small/out.txt after.txt; ls -a small > listing.txt; exit $s\n";
-  const auto r = robust::run_bounded(d.path(), {"/usr/bin/unshare", "-m", "sh", "-c", script, ZAKARAN_EXE}, 60);
+  const auto r = test::run_command(d.path(), {"/usr/bin/unshare", "-m", "sh", "-c", script, ZAKARAN_EXE}, 60);
   if (r.status == 200) GTEST_SKIP() << "tmpfs cannot be mounted here";
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -132,9 +124,9 @@ TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   // 200 data make a results file of about 5 kB; the console output of a
   // random job stays under 1 kB, so the 2 kB limit ends the process inside
   // the write of the results.
-  robust::write_job(d, "out.txt", robust::fdt_data(200), 1000);
+  test::write_job(d, {.data = test::fdt_data(200), .nrandom = 1000});
   d.write("out.txt", earlier);
-  const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60, [] {
+  const auto r = run_zakaran(d.path(), {"project.txt"}, 60, [] {
     ::signal(SIGXFSZ, SIG_DFL);
     const rlimit rl{2048, 2048};
     ::setrlimit(RLIMIT_FSIZE, &rl);
@@ -144,26 +136,26 @@ TEST(Faults, KilledInsideTheWriteKeepsEarlierResults) {
   EXPECT_EQ(d.read("out.txt"), earlier);
   // The signal ended the process inside the write; the writer removed its
   // temporary file on the way out.
-  EXPECT_TRUE(temporaries(d.path()).empty());
+  EXPECT_EQ(test::writer_temporaries(d.path()), 0);
 }
 
 // SIGKILL at many moments of a job, from the search to the end: the file at
 // SaveFile is always the earlier one or the complete new one.
 TEST(Faults, KilledAtAnyMomentLeavesEarlierOrCompleteResults) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(40));
-  const auto full = run_zakaran_bounded(d.path(), {"project.txt"}, 120);
+  test::write_job(d, {.data = test::fdt_data(40)});
+  const auto full = run_zakaran(d.path(), {"project.txt"}, 120);
   ASSERT_EQ(full.status, 0) << full.out << full.err;
   const std::string complete = test::without_stamps(d.read("out.txt"));
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(run_zakaran_bounded(d.path(), {"project.txt"}, 120).status, 0);
+  ASSERT_EQ(run_zakaran(d.path(), {"project.txt"}, 120).status, 0);
   const double job_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   int earlier_seen = 0, complete_seen = 0;
   for (int i = 0; i < 12; ++i) {
     d.write("out.txt", earlier);
     const double at = job_seconds * (0.3 + 0.07 * i);  // up to past the end of the job
-    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, at);
+    const auto r = run_zakaran(d.path(), {"project.txt"}, at);
     const std::string now = d.read("out.txt");
     if (now == earlier) {
       ++earlier_seen;

@@ -1,14 +1,11 @@
 // The one file writer of every program, on each kind of destination.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "core/error.h"
@@ -47,26 +44,14 @@ mode_t usual_mode() {
   return 0666 & ~mask;
 }
 
-// The writer's temporary files left in a folder.
-int temporaries(const fs::path& dir) {
-  int n = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) n += e.path().filename().string().rfind(".zakaran-", 0) == 0;
-  return n;
-}
-
 // Runs `body` as an unprivileged user when running as root (permissions stop
 // nobody else); its exit status.
 int as_ordinary_user(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  return test::status_in_child([&] {
     if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-      _exit(100);
-    _exit(body());
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      return 100;
+    return body();
+  });
 }
 
 TEST(FileWriter, EachKindOfDestination) {
@@ -137,7 +122,7 @@ TEST(FileWriter, EachKindOfDestination) {
       EXPECT_EQ(fault->path, p.string());
     }
     c.check(p);
-    EXPECT_EQ(temporaries(root), 0);
+    EXPECT_EQ(test::writer_temporaries(root), 0);
   }
   EXPECT_EQ(attempt("/dev/full")->reason, "No space left on device");
   EXPECT_EQ(attempt(root / "dir")->reason, "is a directory");
@@ -157,7 +142,7 @@ TEST(FileWriter, ReadOnlyDirectoryKeepsTheEarlierFile) {
   if (status == 100) GTEST_SKIP() << "cannot become an ordinary user here";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(d.read("ro/out.txt"), "earlier\n");
-  EXPECT_EQ(temporaries(d.path() / "ro"), 0);
+  EXPECT_EQ(test::writer_temporaries(d.path() / "ro"), 0);
 }
 
 // A pipe is written in place, and all of it reaches a reader that is slower
@@ -168,12 +153,7 @@ TEST(FileWriter, PipeIsWrittenInPlace) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string big(1 << 20, 'x');  // beyond a pipe's buffer
   std::string got;
-  std::thread reader([&] {
-    std::ifstream in(fifo, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    got = s.str();
-  });
+  std::thread reader([&] { got = test::read_file(fifo); });
   // The reader has the FIFO open before the writer opens it without waiting.
   for (int i = 0; i < 200; ++i) {
     try {

@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
-#include "robust_support.h"
+#include "test_support.h"
 
 namespace zak {
 namespace {
 
 namespace fs = std::filesystem;
-using robust::fatal_report;
-using robust::run_zakaran_bounded;
+using test::fatal_report;
+using test::run_zakaran;
 using test::TempDir;
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -25,8 +25,8 @@ TEST(HostileInput, GeologicalDataCountLimit) {
   };
   for (const Case c : {Case{32767, true}, Case{32768, false}}) {
     TempDir d;
-    robust::write_job(d, "out.txt", robust::fdt_data(c.n), 10);
-    const auto r = run_zakaran_bounded(d.path(), {"--threads=2", "project.txt"}, 120);
+    test::write_job(d, {.data = test::fdt_data(c.n), .nrandom = 10});
+    const auto r = run_zakaran(d.path(), {"--threads=2", "project.txt"}, 120);
     ASSERT_FALSE(r.timed_out) << c.n;
     if (c.accepted) {
       EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -44,8 +44,8 @@ TEST(HostileInput, FocalMechanismCountLimit) {
     TempDir d;
     std::string data;
     for (int i = 0; i < n; ++i) data += std::to_string(i % 360) + " " + std::to_string(10 + i % 80) + " 45\n";
-    robust::write_job(d, "out.txt", data, 10, robust::four_points, "S");
-    const auto r = run_zakaran_bounded(d.path(), {"--threads=2", "project.txt"}, 120);
+    test::write_job(d, {.data = data, .type = "S", .nrandom = 10});
+    const auto r = run_zakaran(d.path(), {"--threads=2", "project.txt"}, 120);
     ASSERT_FALSE(r.timed_out) << n;
     if (n == 16383) {
       EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -69,8 +69,8 @@ std::string grid_of(int n) {
 // A million grid points with four data: one subset, a million-point table.
 TEST(HostileInput, MillionPointGrid) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(4), 0, grid_of(1000000));
-  const auto r = run_zakaran_bounded(d.path(), {"--threads=2", "project.txt"}, 120);
+  test::write_job(d, {.data = test::fdt_data(4), .grid = grid_of(1000000)});
+  const auto r = run_zakaran(d.path(), {"--threads=2", "project.txt"}, 120);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = test::lines_of(d.read("out.txt"));
@@ -84,8 +84,8 @@ TEST(HostileInput, TablesBeyondMemoryAreRefused) {
     GTEST_SKIP() << "this machine could hold the tables";
   TempDir d;
   // 32,767 data against a million grid points: 4 x 33 GB of tables.
-  robust::write_job(d, "out.txt", robust::fdt_data(32767), 10, grid_of(1000000));
-  const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 120);
+  test::write_job(d, {.data = test::fdt_data(32767), .nrandom = 10, .grid = grid_of(1000000)});
+  const auto r = run_zakaran(d.path(), {"project.txt"}, 120);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(fatal_report("allocate_fitness_and_match_tables", "Memory allocation error [1]")),
@@ -95,8 +95,8 @@ TEST(HostileInput, TablesBeyondMemoryAreRefused) {
 
 TEST(HostileInput, GridCountBeyondMemory) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(4), 0, "2000000000\n0 90 0 0 0.5\n");
-  const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 30);
+  test::write_job(d, {.data = test::fdt_data(4), .grid = "2000000000\n0 90 0 0 0.5\n"});
+  const auto r = run_zakaran(d.path(), {"project.txt"}, 30);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" Error---GP_read_CGP_file [3]  Memory allocation error\n \n " +
@@ -137,9 +137,9 @@ TEST(HostileInput, HostileFileContents) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    robust::write_job(d, "out.txt", robust::fdt_data(5), 10);
+    test::write_job(d, {.data = test::fdt_data(5), .nrandom = 10});
     d.write(c.file, c.content);
-    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 30);
+    const auto r = run_zakaran(d.path(), {"project.txt"}, 30);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.what << "\n" << r.out << r.err;
@@ -166,11 +166,11 @@ TEST(HostileInput, DirectoriesAndFifosInPlaceOfFiles) {
   for (const bool fifo : {false, true}) {
     for (const Case& c : cases) {
       TempDir d;
-      robust::write_job(d, "out.txt", robust::fdt_data(5), 10);
+      test::write_job(d, {.data = test::fdt_data(5), .nrandom = 10});
       fs::remove(d.path() / c.file);
       if (fifo) ASSERT_EQ(::mkfifo((d.path() / c.file).c_str(), 0644), 0);
       else fs::create_directory(d.path() / c.file);
-      const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 10);
+      const auto r = run_zakaran(d.path(), {"project.txt"}, 10);
       const std::string what = std::string(c.file) + (fifo ? " as a FIFO" : " as a directory");
       EXPECT_FALSE(r.timed_out) << what;
       EXPECT_EQ(r.status, 1) << what;

@@ -2,10 +2,10 @@
 // where it shows the fault.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "core/error.h"
@@ -34,20 +34,15 @@ TEST(RobustFuzzRegressions, SignWithoutDigitsIsUnreadableWithOrWithoutBlanks) {
 
 // Runs `body` in a child whose address space is limited to what it holds
 // now plus 1 GB; returns the child's exit status.
-template <class Body>
-int status_with_address_limit(Body body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+int status_with_address_limit(const std::function<int()>& body) {
+  return test::status_in_child([&] {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
     const rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_AS, &rl);
-    _exit(body());
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return body();
+  });
 }
 
 // A neighbour file that declares hundreds of millions of grid points and

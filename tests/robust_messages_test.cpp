@@ -8,28 +8,16 @@
 #include <filesystem>
 #include <regex>
 
-#include "robust_support.h"
 #include "test_support.h"
 
 namespace zak {
 namespace {
 
 namespace fs = std::filesystem;
-using robust::fatal_report;
-using robust::run_zakaran_bounded;
+using test::fatal_report;
+using test::run_zakaran;
+using test::banner;
 using test::TempDir;
-
-const std::string banner =
-    " \n"
-    "   *************************************************************************\n"
-    "   *                                                                       *\n"
-    "   *   Zakaran                                                             *\n"
-    "   *                                                                       *\n"
-    "   *   Main Processor, Version 7.0                                         *\n"
-    "   *                                                                       *\n"
-    "   *                                                                       *\n"
-    "   *************************************************************************\n"
-    " \n";
 
 const std::string bom = "\xEF\xBB\xBF";
 const std::string project = "data.fdt\nout.txt\n4\nG\n10\nF\n";
@@ -89,7 +77,7 @@ TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
        fatal_report("read_pref_file", "Invalid pref file [2]"),
        "/pref.txt:2: the misfit threshold must be a whole number from -2147483648 to 2147483647 in columns 1-12, not "
        "'30.5'"},
-      {"weight out of range", {{"zak_array.txt", "300 " + robust::weights().substr(4)}}, {"project.txt"}, 1,
+      {"weight out of range", {{"zak_array.txt", "300 " + test::falling_weights().substr(4)}}, {"project.txt"}, 1,
        fatal_report("determine_weightfunc", "Invalid number #  0"),
        "/zak_array.txt:1: the weight for 0 degrees is 300, outside -28..227"},
       {"too many combinations", {{"pref.txt", "grid.txt\n30\n10\nnb.txt\n"}, {"project.txt", "data.fdt\nout.txt\n4\nG\n0\n"}},
@@ -99,7 +87,7 @@ TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
        fatal_report("ZAK_main", "Subset size k must be 4 or 5"), "zakaran: project.txt:3: k is 3; the searches take 4 or 5"},
       // Notepad's byte-order mark: refused as before wherever the file's first
       // line is read, and named.
-      {"data file with a byte-order mark", {{"data.fdt", bom + robust::fdt_data(6)}}, {"project.txt"}, 1,
+      {"data file with a byte-order mark", {{"data.fdt", bom + test::fdt_data(6)}}, {"project.txt"}, 1,
        fatal_report("read_FDT", "Invalid data at line number         1"),
        "zakaran: data.fdt starts with a UTF-8 byte-order mark (Notepad writes one), which is read as part of its "
        "first line; save it as plain text without one"},
@@ -110,9 +98,9 @@ TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
        "'\\xef\\xbb\\xbfdata.fdt': No such file or directory\n"},
       {"pref.txt with a byte-order mark", {{"pref.txt", bom + "grid.txt\n30\n100000000\nnb.txt\n"}}, {"project.txt"}, 1,
        " Error---GP_read_CGP_file [1]\n", "/pref.txt: warning: starts with a UTF-8 byte-order mark"},
-      {"grid file with a byte-order mark", {{"grid.txt", bom + robust::four_points}}, {"project.txt"}, 1,
+      {"grid file with a byte-order mark", {{"grid.txt", bom + test::four_points}}, {"project.txt"}, 1,
        " Error---GP_read_CGP_file [2] Line #1\n", "/grid.txt starts with a UTF-8 byte-order mark"},
-      {"weights file with a byte-order mark", {{"zak_array.txt", bom + robust::weights()}}, {"project.txt"}, 1,
+      {"weights file with a byte-order mark", {{"zak_array.txt", bom + test::falling_weights()}}, {"project.txt"}, 1,
        "   k        =     4", "/zak_array.txt starts with a UTF-8 byte-order mark"},
       // The job runs from the first argument, as before, and says what it ignored.
       {"options after the project file", {}, {"project.txt", "--threads", "1", "--help"}, 0, "Main Loop",
@@ -121,9 +109,9 @@ TEST(Messages, FailuresNameTheFileAndLineOnStandardError) {
   };
   for (const Case& c : cases) {
     TempDir d;
-    robust::write_job(d, "out.txt", robust::fdt_data(6), 10);
+    test::write_job(d, {.data = test::fdt_data(6), .nrandom = 10});
     for (const auto& [name, text] : c.files) d.write(name, text);
-    const auto r = run_zakaran_bounded(d.path(), c.args, 60);
+    const auto r = run_zakaran(d.path(), c.args, 60);
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
     if (c.console.rfind(banner, 0) == 0)
@@ -192,10 +180,10 @@ TEST(Messages, ImplausibleValuesAreWarnedOf) {
   };
   for (const W& c : cases) {
     TempDir d;
-    robust::write_job(d, "out.txt", fixed_fdt, 10);
+    test::write_job(d, {.data = fixed_fdt, .nrandom = 10});
     for (const auto& [name, text] : c.files) d.write(name, text);
     const std::vector<std::string>& expected = c.warnings;
-    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 60);
+    const auto r = run_zakaran(d.path(), {"project.txt"}, 60);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
     std::vector<std::string> got;
     for (const std::string& line : test::lines_of(r.err))
@@ -223,13 +211,13 @@ TEST(Messages, ThreadCountFromTheEnvironment) {
       {" 3 ", ""},
   };
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(12), 2000);
-  ASSERT_EQ(run_zakaran_bounded(d.path(), {"--threads", "1", "project.txt"}, 60).status, 0);
+  test::write_job(d, {.data = test::fdt_data(12), .nrandom = 2000});
+  ASSERT_EQ(run_zakaran(d.path(), {"--threads", "1", "project.txt"}, 60).status, 0);
   const std::string reference = test::without_stamps(d.read("out.txt"));
   for (const auto& [value, notice] : cases) {
     fs::remove(d.path() / "out.txt");
     const std::string v = value;
-    const auto r = run_zakaran_bounded(d.path(), {"project.txt"}, 120, [v] { ::setenv("OMP_NUM_THREADS", v.c_str(), 1); });
+    const auto r = run_zakaran(d.path(), {"project.txt"}, 120, [v] { ::setenv("OMP_NUM_THREADS", v.c_str(), 1); });
     EXPECT_EQ(r.status, 0) << value << "\n" << r.err;
     if (*notice) EXPECT_NE(r.err.find(notice), std::string::npos) << value << "\n" << r.err;
     else EXPECT_EQ(r.err.find("OMP_NUM_THREADS"), std::string::npos) << value << "\n" << r.err;
@@ -241,9 +229,9 @@ TEST(Messages, ThreadCountFromTheEnvironment) {
 // the console and the results file do not show the difference.
 TEST(Messages, ClockSeedIsShownAndRepeated) {
   TempDir d;
-  robust::write_job(d, "out.txt", robust::fdt_data(30), 3000);
+  test::write_job(d, {.data = test::fdt_data(30), .nrandom = 3000});
   d.write("project.txt", "data.fdt\nout.txt\n4\nG\n3000\nT\n");
-  const auto first = run_zakaran_bounded(d.path(), {"project.txt"}, 60);
+  const auto first = run_zakaran(d.path(), {"project.txt"}, 60);
   ASSERT_EQ(first.status, 0) << first.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(first.err, m, std::regex(R"(zakaran: random seed from the clock: (\d+),(\d+) \(zakaran --seed \1,\2 repeats this job\))")))
@@ -251,7 +239,7 @@ TEST(Messages, ClockSeedIsShownAndRepeated) {
   const std::string words = m[1].str() + "," + m[2].str();
   const std::string results = test::without_stamps(d.read("out.txt"));
   fs::remove(d.path() / "out.txt");
-  const auto again = run_zakaran_bounded(d.path(), {"--seed", words, "project.txt"}, 60);
+  const auto again = run_zakaran(d.path(), {"--seed", words, "project.txt"}, 60);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_NE(again.err.find("zakaran: random seed " + words + " (--seed, in place of the clock)"), std::string::npos);
   EXPECT_EQ(test::without_stamps(d.read("out.txt")), results);
@@ -260,13 +248,13 @@ TEST(Messages, ClockSeedIsShownAndRepeated) {
 
   // A fixed-seed job keeps its seed and says that --seed is not used.
   d.write("project.txt", "data.fdt\nout.txt\n4\nG\n3000\nF\n");
-  const auto fixed = run_zakaran_bounded(d.path(), {"--seed=5,6", "project.txt"}, 60);
+  const auto fixed = run_zakaran(d.path(), {"--seed=5,6", "project.txt"}, 60);
   EXPECT_EQ(fixed.status, 0);
   EXPECT_NE(fixed.err.find("project.txt:6: warning: --seed is not used: the project file asks for the fixed seed"),
             std::string::npos)
       << fixed.err;
   for (const char* bad : {"5", "5,", "x,1", "1,4294967296", "-1,2"}) {
-    const auto r = run_zakaran_bounded(d.path(), {"--seed", bad, "project.txt"}, 60);
+    const auto r = run_zakaran(d.path(), {"--seed", bad, "project.txt"}, 60);
     EXPECT_EQ(r.status, 1) << bad;
     EXPECT_NE(r.err.find("zakaran: --seed needs two words U,V, each a whole number from 0 to 4294967295"),
               std::string::npos)

@@ -15,14 +15,13 @@
 #include <map>
 #include <thread>
 
-#include "robust_support.h"
 #include "test_support.h"
 
 namespace zak {
 namespace {
 
 namespace fs = std::filesystem;
-using robust::run_bounded;
+using test::run_command;
 using test::TempDir;
 
 const std::string earlier = "an earlier file\n";
@@ -30,10 +29,9 @@ const std::string earlier = "an earlier file\n";
 // A folder with a finished job (res.txt on grid.txt from data.fdt) and an
 // input for the importer: every program has what it reads.
 void prepare(const TempDir& d) {
-  robust::write_job(d, "res.txt", robust::fdt_data(12), 0);
-  d.write("pref.txt", "grid.txt\n180\n100000000\nneighbours.txt\n");  // every datum fits: hits, and states
-  d.write("in.fdt", robust::fdt_data(6));
-  ASSERT_EQ(robust::run_zakaran_bounded(d.path(), {"project.txt"}, 60).status, 0);
+  test::write_job(d, {.data = test::fdt_data(12), .save = "res.txt", .threshold = 180});  // every datum fits: hits, and states
+  d.write("in.fdt", test::fdt_data(6));
+  ASSERT_EQ(test::run_zakaran(d.path(), {"project.txt"}, 60).status, 0);
 }
 
 struct Program {
@@ -67,12 +65,6 @@ const Program programs[] = {
      }},
 };
 
-int temporaries(const fs::path& dir) {
-  int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(".zakaran-", 0) == 0;
-  return n;
-}
-
 mode_t mode_of(const fs::path& p) {
   struct stat st{};
   ::stat(p.c_str(), &st);
@@ -86,13 +78,13 @@ TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
     std::string out;                            // as named on the command line
     std::function<void(const TempDir&)> setup;  // before the run
     int status;
-    std::function<void(const TempDir&, const robust::Run&)> check;
+    std::function<void(const TempDir&, const test::RunResult&)> check;
   };
   const Destination destinations[] = {
       {"/dev/null", "/dev/null", {}, 0,
-       [](const TempDir&, const robust::Run&) { EXPECT_TRUE(S_ISCHR(mode_of("/dev/null"))) << "/dev/null is no device now"; }},
+       [](const TempDir&, const test::RunResult&) { EXPECT_TRUE(S_ISCHR(mode_of("/dev/null"))) << "/dev/null is no device now"; }},
       {"a full device", "/dev/full", {}, 1,
-       [](const TempDir&, const robust::Run& r) {
+       [](const TempDir&, const test::RunResult& r) {
          EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
          EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
          EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
@@ -103,7 +95,7 @@ TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
          fs::create_symlink("target.out", d.path() / "link.out");
        },
        0,
-       [](const TempDir& d, const robust::Run&) {
+       [](const TempDir& d, const test::RunResult&) {
          EXPECT_TRUE(fs::is_symlink(d.path() / "link.out"));
          EXPECT_NE(d.read("target.out"), earlier);
          EXPECT_FALSE(d.read("target.out").empty());
@@ -114,7 +106,7 @@ TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
          ::chmod((d.path() / "kept.out").c_str(), 0640);
        },
        0,
-       [](const TempDir& d, const robust::Run&) {
+       [](const TempDir& d, const test::RunResult&) {
          EXPECT_EQ(mode_of(d.path() / "kept.out") & 07777, 0640u);
          EXPECT_NE(d.read("kept.out"), earlier);
        }},
@@ -125,10 +117,10 @@ TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
       TempDir d;
       prepare(d);
       if (dest.setup) dest.setup(d);
-      const robust::Run r = run_bounded(d.path(), p.command(d, dest.out), 60);
+      const test::RunResult r = run_command(d.path(), p.command(d, dest.out), 60);
       EXPECT_EQ(r.status, dest.status) << r.out << r.err;
       dest.check(d, r);
-      EXPECT_EQ(temporaries(d.path()), 0);
+      EXPECT_EQ(test::writer_temporaries(d.path()), 0);
     }
   }
 }
@@ -136,7 +128,7 @@ TEST(Outputs, EveryProgramWritesThroughTheOneWriter) {
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = robust::slurp(e.path());
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = test::read_file(e.path());
   return files;
 }
 
@@ -207,34 +199,23 @@ TEST(Outputs, NoProgramWritesOverItsInputs) {
       argv = {ZAKARAN_EXE, project};
     }
     const auto before = snapshot(d.path());
-    const robust::Run r = run_bounded(d.path(), argv, 60);
+    const test::RunResult r = run_command(d.path(), argv, 60);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_EQ(changed(before, snapshot(d.path())), "");
-    EXPECT_EQ(temporaries(d.path()), 0);
+    EXPECT_EQ(test::writer_temporaries(d.path()), 0);
   }
 }
 
 // Starts `argv` in `dir` with the stop library loaded; standard output and
 // error go to files in `io`.
 pid_t start_stopping_at_sync(const fs::path& dir, const std::vector<std::string>& argv, const TempDir& io) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) _exit(127);
-    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen((io.path() / "out").c_str(), "w", stdout) ||
-        !std::freopen((io.path() / "err").c_str(), "w", stderr))
-      _exit(127);
+  return test::start_program(dir, argv, io.path() / "out", io.path() / "err", [] {
     ::setenv("LD_PRELOAD", STOP_AT_SYNC_LIB, 1);
     // A sanitized program wants its runtime first; the stop library comes first here.
     const char* asan = std::getenv("ASAN_OPTIONS");
     ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
+  });
 }
 
 // Waits for the child to stop (or, with `stopped` false, to end) within a
@@ -265,13 +246,13 @@ TEST(Outputs, SignalDuringTheWriteLeavesNoTemporary) {
       const int stop = wait_for(pid, true);
       ASSERT_TRUE(stop != -1 && WIFSTOPPED(stop)) << "never reached the write: " << stop << "\n"
                                                   << io.read("err");
-      EXPECT_EQ(temporaries(d.path()), 1) << "stopped at the write of its temporary file";
+      EXPECT_EQ(test::writer_temporaries(d.path()), 1) << "stopped at the write of its temporary file";
       ::kill(pid, sig);
       ::kill(pid, SIGCONT);
       const int end = wait_for(pid, false);
       ASSERT_TRUE(WIFSIGNALED(end)) << end << "\n" << io.read("err");
       EXPECT_EQ(WTERMSIG(end), sig);
-      EXPECT_EQ(temporaries(d.path()), 0);
+      EXPECT_EQ(test::writer_temporaries(d.path()), 0);
       EXPECT_EQ(d.read("kept.out"), earlier);
     }
   }

@@ -1,79 +1,164 @@
 #include "test_support.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
-#include <random>
 #include <regex>
+#include <thread>
 
 #include "textio/text_file.h"
 
 namespace zak::test {
 
+namespace fs = std::filesystem;
+
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zaktest-XXXXXX").string();
+  std::string tmpl = (fs::temp_directory_path() / "zaktest-XXXXXX").string();
   path_ = ::mkdtemp(tmpl.data());
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
 }
 
 void TempDir::write(const std::string& name, const std::string& text) const {
-  std::filesystem::create_directories((path_ / name).parent_path());
+  fs::create_directories((path_ / name).parent_path());
   std::ofstream f(path_ / name, std::ios::binary);
   f << text;
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream f(path_ / name, std::ios::binary);
+std::string TempDir::read(const std::string& name) const { return read_file(path_ / name); }
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
-
-namespace {
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+std::string falling_weights() {
+  std::string t;
+  for (int k = 0; k <= 180; ++k) t += std::to_string(k < 40 ? 200 - 5 * k : 0) + (k % 20 == 19 ? "\n" : " ");
+  return t + "\n'linear 40'\n";
 }
-}  // namespace
 
-RunResult run_program(const std::string& exe, const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  TempDir io;
-  const auto out = io.path() / "out", err = io.path() / "err";
-  pid_t pid = ::fork();
+std::string fdt_data(int n) {
+  std::string t;
+  t.reserve(static_cast<std::size_t>(n) * 24);
+  const char senses[] = "NRDS";
+  for (int i = 0; i < n; ++i) {
+    const int dd = (i * 37) % 360, dip = 10 + (i * 13) % 80;
+    t += std::to_string(dd) + " " + std::to_string(dip) + " " + std::to_string((dd + 90) % 360) + " 0 " +
+         senses[i % 4] + "\n";
+  }
+  return t;
+}
+
+std::string shipped_weights() { return read_file(fs::path(ZAKARAN_EXAMPLES) / "zak_array.txt"); }
+
+std::string shipped_grid() { return read_file(fs::path(ZAKARAN_EXAMPLES) / "grids" / "default.txt"); }
+
+void write_job(const TempDir& dir, const JobFiles& job) {
+  dir.write(job.data_name, job.data);
+  dir.write("project.txt", job.data_name + "\n" + job.save + "\n" + std::to_string(job.k) + "\n" + job.type + "\n" +
+                               std::to_string(job.nrandom) + "\nF\n");
+  dir.write("pref.txt", "grid.txt\n" + std::to_string(job.threshold) + "\n100000000\nneighbours.txt\n");
+  dir.write("zak_array.txt", job.weights);
+  dir.write("grid.txt", job.grid);
+}
+
+pid_t start_program(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& out,
+                    const fs::path& err, const std::function<void()>& before_exec) {
+  const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(127);
-    FILE* i = std::freopen("/dev/null", "r", stdin);
-    FILE* o = std::freopen(out.c_str(), "w", stdout);
-    FILE* e = std::freopen(err.c_str(), "w", stderr);
-    (void)i; (void)o; (void)e;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
+    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(out.c_str(), "w", stdout) ||
+        !std::freopen(err.c_str(), "w", stderr))
+      _exit(127);
+    if (before_exec) before_exec();
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
     _exit(127);
   }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
+  return pid;
+}
+
+namespace {
+
+int status_of(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+}  // namespace
+
+RunResult run_command(const fs::path& dir, const std::vector<std::string>& argv, double seconds,
+                      const std::function<void()>& before_exec) {
+  TempDir io;
+  const auto out = io.path() / "out", err = io.path() / "err";
+  const pid_t pid = start_program(dir, argv, out, err, before_exec);
   RunResult r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp(out);
-  r.err = slurp(err);
+  int st = 0;
+  if (!std::isfinite(seconds)) {
+    ::waitpid(pid, &st, 0);
+  } else {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (::waitpid(pid, &st, WNOHANG) != pid) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+        r.timed_out = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  r.status = status_of(st);
+  r.out = read_file(out);
+  r.err = read_file(err);
   return r;
 }
 
-RunResult run_zakaran(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  return run_program(ZAKARAN_EXE, dir, args);
+RunResult run_program(const std::string& exe, const fs::path& dir, const std::vector<std::string>& args,
+                      double seconds, const std::function<void()>& before_exec) {
+  std::vector<std::string> argv = {exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_command(dir, argv, seconds, before_exec);
+}
+
+RunResult run_zakaran(const fs::path& dir, const std::vector<std::string>& args, double seconds,
+                      const std::function<void()>& before_exec) {
+  return run_program(ZAKARAN_EXE, dir, args, seconds, before_exec);
+}
+
+int status_in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(body());
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return status_of(st);
+}
+
+int writer_temporaries(const fs::path& dir) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) n += e.path().filename().string().rfind(".zakaran-", 0) == 0;
+  return n;
+}
+
+std::string fatal_report(const std::string& routine, const std::string& message) {
+  return "  Error in the subprogram " + routine + "\n\n" + (message.empty() ? "" : "  " + message) +
+         "\n  Execution terminated.\n";
 }
 
 std::string without_stamps(const std::string& results) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 
@@ -21,13 +20,6 @@ using test::TempDir;
 using test_marks::images;
 using test_marks::paths_by_width;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 RunResult report(const fs::path& dir, const std::vector<std::string>& args) {
   return test::run_program(REPORT_EXE, dir, args);
 }
@@ -35,8 +27,8 @@ RunResult report(const fs::path& dir, const std::vector<std::string>& args) {
 // A job folder holding the fixture results and grid, optionally altered.
 struct Job {
   TempDir dir;
-  explicit Job(const std::string& results = slurp(REPORT_FIXTURES "/results.txt"),
-               const std::string& grid = slurp(REPORT_FIXTURES "/grid.txt")) {
+  explicit Job(const std::string& results = test::read_file(REPORT_FIXTURES "/results.txt"),
+               const std::string& grid = test::read_file(REPORT_FIXTURES "/grid.txt")) {
     dir.write("results.txt", results);
     dir.write("grid.txt", grid);
   }
@@ -55,19 +47,19 @@ TEST(ReportCli, TextAndTsvTablesOfTheFixture) {
     const RunResult r = report(REPORT_FIXTURES, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, echo_note);
-    EXPECT_EQ(r.out, slurp(fs::path(REPORT_FIXTURES) / expected)) << expected;
+    EXPECT_EQ(r.out, test::read_file(fs::path(REPORT_FIXTURES) / expected)) << expected;
   }
 }
 
 TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
   TempDir d;
-  d.write("out/results.txt", crlf(slurp(REPORT_FIXTURES "/results.txt")));
-  d.write("grid.txt", crlf(slurp(REPORT_FIXTURES "/grid.txt")));
+  d.write("out/results.txt", crlf(test::read_file(REPORT_FIXTURES "/results.txt")));
+  d.write("grid.txt", crlf(test::read_file(REPORT_FIXTURES "/grid.txt")));
   const RunResult r = report(d.path(), {"out/results.txt", "--format", "tsv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, slurp(REPORT_FIXTURES "/expected.tsv"));
+  EXPECT_EQ(r.out, test::read_file(REPORT_FIXTURES "/expected.tsv"));
   // --grid wins over the name in the results file.
-  d.write("other.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  d.write("other.txt", test::read_file(REPORT_FIXTURES "/grid.txt"));
   fs::remove(d.path() / "grid.txt");
   const RunResult g = report(d.path(), {"out/results.txt", "--grid", "other.txt", "--format", "tsv"});
   EXPECT_EQ(g.status, 0) << g.err;
@@ -79,9 +71,9 @@ TEST(ReportCli, CrlfFilesAndTheGridInTheCurrentDirectory) {
       << g.err;
   EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
   // The job's pref.txt, one folder up from the results, names the grid by a path of its own.
-  d.write("grids/other.txt", slurp(REPORT_FIXTURES "/grid.txt"));
+  d.write("grids/other.txt", test::read_file(REPORT_FIXTURES "/grid.txt"));
   d.write("job/pref.txt", "..\\grids\\grid.txt  \r\n60\r\n");
-  d.write("job/out/results.txt", slurp(REPORT_FIXTURES "/results.txt"));
+  d.write("job/out/results.txt", test::read_file(REPORT_FIXTURES "/results.txt"));
   fs::rename(d.path() / "grids/other.txt", d.path() / "grids/grid.txt");
   const RunResult p = report(d.path() / "job", {"out/results.txt", "--format", "tsv"});
   EXPECT_EQ(p.status, 0) << p.err;
@@ -102,7 +94,7 @@ TEST(ReportCli, TopLimitsTheRows) {
 }
 
 std::string no_hits_results() {
-  std::string t = slurp(REPORT_FIXTURES "/results.txt");
+  std::string t = test::read_file(REPORT_FIXTURES "/results.txt");
   const auto a = t.find("            5\ngrid.txt\n"), b = t.find("Data = ");
   return t.substr(0, a) + "            0\ngrid.txt\n" + t.substr(b);
 }
@@ -250,8 +242,8 @@ TEST(ReportFigure, PngAndPdfByTheFileName) {
 }
 
 TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
-  std::string results = slurp(REPORT_FIXTURES "/results.txt");
-  const std::string grid = slurp(REPORT_FIXTURES "/grid.txt");
+  std::string results = test::read_file(REPORT_FIXTURES "/results.txt");
+  const std::string grid = test::read_file(REPORT_FIXTURES "/grid.txt");
   const struct {
     std::string results, grid;
     std::vector<std::string> args;

@@ -28,14 +28,9 @@ struct SynthJob {
     faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
     std::string text;
     for (const auto& f : faults) text += focal ? synth::fmd_line(f) : synth::fdt_line(f);
-    const std::filesystem::path examples = ZAKARAN_EXAMPLES;
-    std::filesystem::copy_file(examples / "zak_array.txt", dir.path() / "zak_array.txt");
-    std::filesystem::copy_file(examples / "grids" / "default.txt", dir.path() / "grid.txt");
-    const std::string data = focal ? "data.fmd" : "data.fdt";
-    dir.write(data, text);
-    dir.write("pref.txt", "grid.txt\n30\n100000000\nneighbours.txt\n");
-    dir.write("project.txt", data + "\nresults.txt\n" + std::to_string(k) + "\n" + (focal ? "s" : "g") + "\n" +
-                                 std::to_string(nrandom) + "\nF\n");
+    test::write_job(dir, {.data_name = focal ? "data.fmd" : "data.fdt", .data = text, .save = "results.txt", .k = k,
+                          .type = focal ? "s" : "g", .nrandom = nrandom, .weights = test::shipped_weights(),
+                          .grid = test::shipped_grid()});
     const test::RunResult run = test::run_zakaran(dir.path(), {"project.txt"});
     EXPECT_EQ(run.status, 0) << run.out;
   }

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +23,6 @@ using zak::test::TempDir;
 using zak::test::without_stamps;
 
 const std::string examples = ZAKARAN_EXAMPLES;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 RunResult run(const fs::path& dir, std::vector<std::string> args) {
   args.insert(args.end(), {"--threads", "3"});
@@ -83,8 +74,8 @@ TEST(RunCli, FormatTrioGivesOneDataFileAndAnswerAndTheFolderRerunsToTheSameBytes
     EXPECT_EQ(this_data, data);
     EXPECT_EQ(this_results, results);
     EXPECT_EQ(this_json, json);
-    EXPECT_EQ(t.read(job + "/zak_array.txt"), slurp(examples + "/zak_array.txt"));
-    EXPECT_EQ(t.read(job + "/grid.txt"), slurp(examples + "/grids/default.txt"));
+    EXPECT_EQ(t.read(job + "/zak_array.txt"), zak::test::read_file(examples + "/zak_array.txt"));
+    EXPECT_EQ(t.read(job + "/grid.txt"), zak::test::read_file(examples + "/grids/default.txt"));
   }
   // Plain zakaran in the folder: the same results file, stamps aside.
   const RunResult again = zak::test::run_zakaran(t.path() / "job-xml", {});

@@ -41,16 +41,14 @@ std::vector<stress::Tensor> read_grid(const std::string& text) {
 // A job folder with the default weight function and grid; the data come from zakaran-synth.
 Hits run_job(const std::vector<std::string>& synth_args, bool focal, int k, int nrandom = 0) {
   TempDir dir;
-  fs::copy_file(examples / "zak_array.txt", dir.path() / "zak_array.txt");
-  fs::copy_file(examples / "grids" / "default.txt", dir.path() / "grid.txt");
-  dir.write("pref.txt", "grid.txt\n30\n100000000\nneighbours.txt\n");
   const std::string data = focal ? "data.fmd" : "data.fdt";
-  dir.write("project.txt", data + "\nresults.txt\n" + std::to_string(k) + "\n" + (focal ? "s" : "g") + "\n" +
-                               std::to_string(nrandom) + "\nF\n");
   std::vector<std::string> args = synth_args;
   args.insert(args.end(), {"--type", focal ? "fmd" : "fdt", "--output", data});
   const auto made = test::run_program(ZAKARAN_SYNTH_EXE, dir.path(), args);
   EXPECT_EQ(made.status, 0) << made.err;
+  test::write_job(dir, {.data_name = data, .data = dir.read(data), .save = "results.txt", .k = k,
+                        .type = focal ? "s" : "g", .nrandom = nrandom, .weights = test::shipped_weights(),
+                        .grid = test::shipped_grid()});
   const auto run = test::run_zakaran(dir.path(), {"project.txt"});
   EXPECT_EQ(run.status, 0) << run.out;
   Hits h;
