@@ -11,7 +11,9 @@
 #include "grid/grid_points_file.h"
 #include "grid/weight_function.h"
 #include "results/results_file.h"
+#include "search/checkpoint_file.h"
 #include "search/combinations.h"
+#include "search/pieces.h"
 #include "search/search.h"
 
 namespace zak {
@@ -81,17 +83,35 @@ void refuse_results_over_inputs(const Project& project, const std::filesystem::p
                              {"the neighbour file", prefs.neighbour_file}});
 }
 
-RandomGenerator seeded(const Project& project, const JobOptions& options, Warnings& warnings) {
+RandomGenerator seeded(const Project& project, const JobOptions& options, Warnings& warnings,
+                       const JobCheckpoint* checkpoint) {
   RandomGenerator rng;
   auto notice = [&](const std::string& text) {
     if (options.notices) *options.notices << "zakaran: " << text << "\n" << std::flush;
   };
+  if (project.clock_seed && checkpoint && checkpoint->stored_seed()) {
+    // A resumed job draws on from the seed it started with.
+    const SeedWords w = *checkpoint->stored_seed();
+    if (options.seed) {
+      RandomGenerator given;
+      given.seed_random(options.seed->u, options.seed->v);
+      if (given.s1() != static_cast<std::int32_t>(w.u) || given.s2() != static_cast<std::int32_t>(w.v))
+        throw Error::diagnostic("checkpoint " + options.checkpoint.path.string() + " goes on with the seed " +
+                                std::to_string(w.u) + "," + std::to_string(w.v) + ", not --seed " +
+                                std::to_string(options.seed->u) + "," + std::to_string(options.seed->v));
+    }
+    rng.seed_random(w.u, w.v);
+    const std::string words = std::to_string(w.u) + "," + std::to_string(w.v);
+    notice("random seed from checkpoint " + options.checkpoint.path.string() + ": " + words + " (zakaran --seed " +
+           words + " repeats this job)");
+    return rng;
+  }
   if (!project.clock_seed) {
     if (options.seed)
       warnings.add(project_line(project, project.random_count == 0 ? 5 : 6), 0,
-                   std::string("--seed is not used: ") +
-                       (project.random_count == 0 ? "a job of every combination draws no random numbers"
-                                                  : "the project file asks for the fixed seed"));
+                   std::string("--seed is not used: ") + (project.random_count == 0
+                                                              ? "a job of every combination draws no random numbers"
+                                                              : "the project file asks for the fixed seed"));
     rng.seed_random(1u, 1u);
     return rng;
   }
@@ -108,46 +128,111 @@ RandomGenerator seeded(const Project& project, const JobOptions& options, Warnin
 }
 }  // namespace
 
-void run_job(const Project& project, std::string_view home, const JobOptions& options, Console& console) {
+JobCheckpoint::JobCheckpoint(const CheckpointOptions& options, const SearchPlan& plan, const SearchTables& tables,
+                             bool clock_seed, std::ostream* notices)
+    : options_(options),
+      notices_(notices),
+      job_(job_fingerprint(plan, tables, clock_seed)),
+      pieces_(piece_count(plan, tables.n_data)),
+      n_grid_(tables.n_grid) {
+  std::error_code ec;
+  if (!std::filesystem::exists(options_.path, ec)) return;
+  Checkpoint c = read_checkpoint(options_.path, job_, n_grid_);
+  stored_seed_ = SeedWords{static_cast<std::uint32_t>(c.seed[0]), static_cast<std::uint32_t>(c.seed[1])};
+  start_ = std::move(c.finished);
+  resumed_ = true;
+  if (notices_)
+    *notices_ << "zakaran: resuming from checkpoint " << options_.path.string() << ": " << start_.counts.subsets
+              << " of " << progress_total(plan, tables.n_data) << " subsets done\n"
+              << std::flush;
+}
+
+void JobCheckpoint::start(const RandomGenerator& rng) {
+  seed_[0] = rng.s1();
+  seed_[1] = rng.s2();
+  Checkpoint first{job_, {seed_[0], seed_[1]}, pieces_, start_};
+  if (first.finished.counts.hits.empty()) first.finished.counts.hits.assign(n_grid_, 0);
+  save_checkpoint(options_.path, first);
+}
+
+void JobCheckpoint::save(const SearchSnapshot& finished) const {
+  try {
+    save_checkpoint(options_.path, {job_, {seed_[0], seed_[1]}, pieces_, finished});
+  } catch (const Error& e) {
+    if (notices_) *notices_ << "zakaran: " << e.what() << " (the search goes on)\n" << std::flush;
+  }
+}
+
+void JobCheckpoint::remove() const {
+  std::error_code ec;
+  std::filesystem::remove(options_.path, ec);
+  if (ec && notices_)
+    *notices_ << "zakaran: cannot remove checkpoint " << options_.path.string() << ": " << ec.message() << "\n";
+}
+
+PreparedJob prepare_job(const Project& project, std::string_view home, const JobOptions& options) {
   Warnings unseen;
   Warnings& warnings = options.warnings ? *options.warnings : unseen;
-  JobResults results;
-  results.start = stamp_now();
-  const SearchPlan plan = plan_of(project);
-  const std::vector<FaultDatum> data = plan.kind == DataKind::focal ? read_fmd_file(project.data_file, &warnings)
-                                                                    : read_fdt_file(project.data_file, &warnings);
+  PreparedJob job;
+  job.start = stamp_now();
+  job.plan = plan_of(project);
+  const SearchPlan& plan = job.plan;
+  job.data = plan.kind == DataKind::focal ? read_fmd_file(project.data_file, &warnings)
+                                          : read_fdt_file(project.data_file, &warnings);
   const std::filesystem::path pref_file = home_file(home, "pref.txt");
   const std::filesystem::path weights_file = home_file(home, "zak_array.txt");
-  const Preferences prefs = read_pref_file(home, &warnings);
-  refuse_results_over_inputs(project, pref_file, prefs, weights_file);
-  check_plan(plan, project, data.size(), prefs, pref_file, warnings);
+  job.prefs = read_pref_file(home, &warnings);
+  refuse_results_over_inputs(project, pref_file, job.prefs, weights_file);
+  check_plan(plan, project, job.data.size(), job.prefs, pref_file, warnings);
 
-  const Grid grid = read_grid_points_file(prefs.grid_file, &warnings);
+  const Grid grid = read_grid_points_file(job.prefs.grid_file, &warnings);
   const WeightFunction weights = read_weight_function(weights_file);
-  HitCounts hits;
+  job.grid_count = grid.count;
+  job.weight_label = weights.label;
   {
-    Tables tables = allocate_tables(grid.points.size(), data.size());
-    fill_tables(tables, grid.points, data, weights.weights, prefs.misfit_threshold, options.threads);
-    RandomGenerator rng = seeded(project, options, warnings);
+    Tables tables = allocate_tables(grid.points.size(), job.data.size());
+    fill_tables(tables, grid.points, job.data, weights.weights, job.prefs.misfit_threshold, options.threads);
     // Once the search has its working copy, nothing reads the byte tables:
     // releasing them keeps the job's peak at the tables plus the copy.
-    const SearchTables work(tables);
-    tables = Tables{};
-    hits = search(plan, work, rng, {console, options.threads, nullptr, options.progress});
+    job.tables = std::make_unique<SearchTables>(tables);
   }
-  results.end = stamp_now();
+  if (!options.checkpoint.path.empty())
+    job.checkpoint =
+        std::make_unique<JobCheckpoint>(options.checkpoint, plan, *job.tables, project.clock_seed, options.notices);
+  job.rng = seeded(project, options, warnings, job.checkpoint.get());
+  if (job.checkpoint) job.checkpoint->start(job.rng);
+  return job;
+}
 
-  results.data = data;
-  results.grid_count = grid.count;
+void finish_job(const Project& project, const PreparedJob& job, const HitCounts& hits) {
+  JobResults results;
+  results.start = job.start;
+  results.end = stamp_now();
+  results.data = job.data;
+  results.grid_count = job.grid_count;
   results.hits = hits;
-  results.grid_file = prefs.grid_file;
+  results.grid_file = job.prefs.grid_file;
   results.data_file = project.data_file;
   results.k = project.k;
   results.random_subsets = project.random_count;
   results.clock_seed = project.clock_seed;
-  results.weight_label = weights.label;
-  results.misfit_threshold = prefs.misfit_threshold;
+  results.weight_label = job.weight_label;
+  results.misfit_threshold = job.prefs.misfit_threshold;
   save_results(project.save_file, results);
+  if (job.checkpoint) job.checkpoint->remove();
+}
+
+void run_job(const Project& project, std::string_view home, const JobOptions& options, Console& console) {
+  PreparedJob job = prepare_job(project, home, options);
+  SearchRun run{console, options.threads, nullptr, options.progress};
+  if (job.checkpoint) {
+    run.resume = job.checkpoint->resume();
+    run.checkpoint = [&job](const SearchSnapshot& s) { job.checkpoint->save(s); };
+    run.checkpoint_every = options.checkpoint.every;
+  }
+  const HitCounts hits = search(job.plan, *job.tables, job.rng, run);
+  job.tables.reset();
+  finish_job(project, job, hits);
 }
 
 }  // namespace zak

@@ -27,20 +27,31 @@ namespace zak {
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: zakaran [--threads N] [--seed U,V] [PROJECT_FILE]\n"
-    "\n"
-    "Runs the job that PROJECT_FILE describes (default: project.txt in the\n"
-    "current directory). pref.txt and zak_array.txt are read from the current\n"
-    "directory. Options go before PROJECT_FILE; what follows it is ignored.\n"
-    "\n"
-    "Options:\n"
-    "  --threads N   worker threads for the table fill and the search, 1 to 4096\n"
-    "                (default: OMP_NUM_THREADS, else every hardware thread)\n"
-    "  --seed U,V    seed words for a job seeded from the clock, as a clock-seeded\n"
-    "                job prints them on standard error: the job is repeated exactly\n"
-    "  --help        show this text and exit\n"
-    "  --version     show the version and exit\n";
+std::string usage(std::string_view program) {
+  std::string u = "Usage: ";
+  u.append(program).append(
+      " [--threads N] [--seed U,V] [--checkpoint FILE [--checkpoint-every SECONDS]]\n"
+      "       [PROJECT_FILE]\n"
+      "\n"
+      "Runs the job that PROJECT_FILE describes (default: project.txt in the\n"
+      "current directory). pref.txt and zak_array.txt are read from the current\n"
+      "directory. Options go before PROJECT_FILE; what follows it is ignored.\n"
+      "\n"
+      "Options:\n"
+      "  --threads N   worker threads for the table fill and the search, 1 to 4096\n"
+      "                (default: OMP_NUM_THREADS, else every hardware thread)\n"
+      "  --seed U,V    seed words for a job seeded from the clock, as a clock-seeded\n"
+      "                job prints them on standard error: the job is repeated exactly\n"
+      "  --checkpoint FILE\n"
+      "                save the finished part of the search in FILE now and then, and\n"
+      "                resume from it when it is there; removed once the results\n"
+      "                file is written\n"
+      "  --checkpoint-every SECONDS\n"
+      "                how often the checkpoint is saved (default 300)\n"
+      "  --help        show this text and exit\n"
+      "  --version     show the version and exit\n");
+  return u;
+}
 
 constexpr long max_threads = 4096;
 
@@ -81,7 +92,7 @@ std::optional<long long> whole_number(const std::string& text, long long lo, lon
 // such as "4,2", the outermost level), capped like --threads; otherwise, or
 // when it is no number of threads, every hardware thread. What was made of a
 // value that cannot be used as it stands is said on standard error.
-int default_threads(std::ostream& err) {
+int threads_by_default(std::ostream& err) {
   const unsigned hw = std::thread::hardware_concurrency();
   const int hardware = static_cast<int>(std::clamp<unsigned>(hw, 1, max_threads));
   const char* env = std::getenv("OMP_NUM_THREADS");
@@ -132,53 +143,71 @@ void print_fatal_report(Console& console, const Error& e) {
   console.flush();
 }
 
+int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream& err, Warnings& warnings) {
+  CommandLine cl = read_command_line(argc, argv, out, err, {"zakaran", std::nullopt});
+  if (cl.answered) return 0;
+  const StartedJob job = start_job(argc, argv, cl, console, err, warnings);
+  cl.options.warnings = &warnings;
+  run_job(job.project, job.home, cl.options, console);
+  console.flush();
+  return 0;
+}
+
+}  // namespace
+
 // Every failure ends here: its console lines, then the job's report or the
 // one-line diagnostic; standard error gets the note that says where. The job
 // and its tables are gone by now, so a report that waits for ENTER holds no
 // memory.
-int report_failure(Console& console, std::ostream& err, const Error& e) {
+int report_failure(Console& console, std::ostream& err, const Error& e, bool may_wait) {
   for (const std::string& line : e.console_lines) console.plain(line);
   if (e.is_report()) print_fatal_report(console, e);
   console.flush();
   if (!e.is_report() && !e.message.empty()) err << "zakaran: " << e.what() << "\n";
   if (!e.note.empty()) err << "zakaran: " << e.note << "\n";
   err.flush();
-  if (e.is_report()) wait_for_enter();
+  if (e.is_report() && may_wait) wait_for_enter();
   return 1;
 }
 
-int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream& err, Warnings& warnings) {
+CommandLine read_command_line(int argc, char** argv, std::ostream& out, std::ostream& err, const ProgramName& program) {
   // Options that users expect; they come before the project file.
   std::vector<std::string> args(argv + 1, argv + argc);
-  JobOptions options;
+  CommandLine cl;
+  JobOptions& options = cl.options;
   options.notices = &err;
   bool threads_given = false;
-  std::size_t first = 0;
+  std::size_t& first = cl.first;
   while (first < args.size()) {
     const std::string& a = args[first];
     if (a == "--help" || a == "-h") {
-      out << usage;
-      return 0;
+      out << usage(program.name);
+      cl.answered = true;
+      return cl;
     }
     if (a == "--version") {
-      out << "zakaran " << program_version << "\n";
-      return 0;
+      out << program.name << " " << program_version << "\n";
+      cl.answered = true;
+      return cl;
     }
     std::string name, value;
-    for (const char* option : {"--threads", "--seed"}) {
+    for (const char* option : {"--threads", "--seed", "--checkpoint", "--checkpoint-every"}) {
       const std::string with_value = std::string(option) + "=";
       if (a == option && first + 1 < args.size()) {
         name = option;
         value = args[first + 1];
         first += 2;
+        break;
       } else if (a.rfind(with_value, 0) == 0) {
         name = option;
         value = a.substr(with_value.size());
         first += 1;
+        break;
       }
     }
     if (name.empty()) {
-      if (a == "--threads" || a == "--seed") throw Error::diagnostic(a + " needs a value (see --help)");
+      if (a == "--threads" || a == "--seed" || a == "--checkpoint" || a == "--checkpoint-every")
+        throw Error::diagnostic(a + " needs a value (see --help)");
       break;
     }
     if (name == "--threads") {
@@ -186,35 +215,53 @@ int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream
       if (!n) throw Error::diagnostic("--threads needs a whole number from 1 to 4096, not '" + value + "'");
       options.threads = static_cast<int>(*n);
       threads_given = true;
-    } else {
+    } else if (name == "--seed") {
       options.seed = seed_words(value);
       if (!options.seed)
-        throw Error::diagnostic("--seed needs two words U,V, each a whole number from 0 to 4294967295, not '" +
-                                value + "'");
+        throw Error::diagnostic("--seed needs two words U,V, each a whole number from 0 to 4294967295, not '" + value +
+                                "'");
+    } else if (name == "--checkpoint") {
+      if (value.empty()) throw Error::diagnostic("--checkpoint needs a file name");
+      options.checkpoint.path = value;
+    } else {
+      constexpr long long year = 31536000;
+      const auto n = whole_number(value, 1, year);
+      if (!n)
+        throw Error::diagnostic("--checkpoint-every needs a whole number of seconds from 1 to " + std::to_string(year) +
+                                ", not '" + value + "'");
+      options.checkpoint.every = std::chrono::seconds(*n);
     }
   }
-  if (!threads_given) options.threads = default_threads(err);
+  if (!threads_given) options.threads = program.default_threads ? *program.default_threads : threads_by_default(err);
+  return cl;
+}
 
+StartedJob start_job(int argc, char** argv, const CommandLine& cl, Console& console, std::ostream& err,
+                     Warnings& warnings) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::size_t first = cl.first;
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd) == nullptr || std::string(cwd).size() > 260)
     throw Error::refusal()
         .with_console_line("*** Could'nt get home directory ***")
         .with_console_line("***     Execution terminated    ***");
-  const std::string home = cwd;
+  StartedJob job;
+  job.home = cwd;
 
   banner(console);
 
   std::size_t command_line = 0;
   for (int i = 0; i < argc; ++i) command_line += std::string(argv[i]).size() + (i > 0 ? 1 : 0);
-  if (command_line > 1000) throw Error::refusal().with_console_line("*** Error ***   invalid arguments" + int_item(-1, 12));
+  if (command_line > 1000)
+    throw Error::refusal().with_console_line("*** Error ***   invalid arguments" + int_item(-1, 12));
 
   std::string project = "project.txt";
   if (first < args.size()) {
     // A name beyond the field would be cut, and the cut name may be another file.
     const std::string_view name = trim_right(args[first]);
     if (name.size() > path_width)
-      throw Error::diagnostic("the project file name has " + std::to_string(name.size()) + " characters, more than the " +
-                              std::to_string(path_width) +
+      throw Error::diagnostic("the project file name has " + std::to_string(name.size()) +
+                              " characters, more than the " + std::to_string(path_width) +
                               " of its field; a shorter path is needed (the cut name could be another file)");
     project = name;
     if (!file_exists(project)) {
@@ -227,12 +274,14 @@ int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream
     }
     if (first + 1 < args.size()) {
       std::string ignored;
-      for (std::size_t i = first + 1; i < args.size(); ++i) ignored += " " + shown_text(args[i], args[i].size());
+      for (std::size_t i = first + 1; i < args.size(); ++i)
+        ignored.append(1, ' ').append(shown_text(args[i], args[i].size()));
       err << "zakaran: ignored after the project file:" << ignored
           << " (the first argument after the options is the project file; options go before it)\n";
     }
   }
-  const Project p = read_project_file(project, &warnings);
+  job.project = read_project_file(project, &warnings);
+  const Project& p = job.project;
 
   console.plain("  DataFile = " + path_file_name(p.data_file));
   console.plain("  SaveFile = " + path_file_name(p.save_file));
@@ -242,14 +291,8 @@ int run(int argc, char** argv, Console& console, std::ostream& out, std::ostream
     if (p.clock_seed) console.plain("  Initialize random number generator with date and time.");
   }
   console.plain("");
-
-  options.warnings = &warnings;
-  run_job(p, home, options, console);
-  console.flush();
-  return 0;
+  return job;
 }
-
-}  // namespace
 
 int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
   set_flush_to_zero();

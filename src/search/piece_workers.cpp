@@ -31,8 +31,7 @@ void add_hits(HitCounts& counts, std::vector<std::int32_t>& hits) {
 
 // Draws subsets first..end - 1 (pieces, from 0) into `out`, five entries apart.
 void draw_pieces(const SearchPlan& plan, std::size_t n_data, RandomGenerator& rng, PieceRange r,
-                 std::vector<std::uint8_t>& flags, std::vector<std::int16_t>& out,
-                 const ExactRecords* exact) {
+                 std::vector<std::uint8_t>& flags, std::vector<std::int16_t>& out, const ExactRecords* exact) {
   out.resize(static_cast<std::size_t>(r.size()) * 5);
   for (std::int64_t i = r.begin; i < r.end; ++i) {
     if (exact && (i + 1) % exact->every == 0) exact->record(i + 1);  // before the draw, with its number
@@ -88,6 +87,7 @@ PieceWorkers::PieceWorkers(const SearchPlan& plan, const SearchTables& tables, c
                            const RandomGenerator& first_draw, SearchSnapshot start)
     : plan_(plan), tables_(tables), ks_(ks), rng_(first_draw), state_(std::move(start)) {
   if (state_.counts.hits.size() != tables.n_grid) state_.counts.hits.assign(tables.n_grid, 0);
+  counted_ = state_.counts.subsets;
 }
 
 SearchSnapshot PieceWorkers::snapshot() const {
@@ -104,8 +104,8 @@ void PieceWorkers::run(PieceSource& source, int threads, const PieceProgress& pr
   const bool random = is_random(plan_);
   const std::size_t n_data = tables_.n_data;
   const std::int64_t total = piece_count(plan_, n_data);
-  const auto prefixes = random ? std::vector<std::array<std::int16_t, 2>>{}
-                               : subtree_prefixes(static_cast<int>(n_data), plan_.k);
+  const auto prefixes =
+      random ? std::vector<std::array<std::int16_t, 2>>{} : subtree_prefixes(static_cast<int>(n_data), plan_.k);
   threads = std::max(threads, 1);
   const ExactRecords records{std::max<std::int64_t>(progress.exact_every, 1), progress.exact};
   const ExactRecords* exact = threads == 1 && progress.exact ? &records : nullptr;
@@ -121,6 +121,7 @@ void PieceWorkers::run(PieceSource& source, int threads, const PieceProgress& pr
       state_.counts.subsets += subsets;
       state_.done.add(r);
       now = state_.counts.subsets;
+      counted_.store(now, std::memory_order_relaxed);
     }
     if (progress.finished) progress.finished(now);
   };

@@ -2,6 +2,7 @@
 // Counting pieces of the enumeration (search/pieces.h): on the calling
 // thread, or on a team of threads that take their pieces from a source as
 // they finish the last ones.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +51,7 @@ struct PieceProgress {
   std::function<void(std::int64_t)> exact;
   std::int64_t exact_every = 1;
   // After each finished range, with the subsets counted so far (those the
-  // workers started from included); from any worker, one at a time.
+  // workers started from included); from any worker, maybe several at once.
   std::function<void(std::int64_t)> finished;
 };
 
@@ -73,6 +74,8 @@ class PieceWorkers {
   void run(PieceSource& source, int threads, const PieceProgress& progress);
   // The finished part so far; safe from any thread, also while run() runs.
   SearchSnapshot snapshot() const;
+  // The subsets counted so far, as snapshot() would show them; cheap.
+  std::int64_t counted() const { return counted_.load(std::memory_order_relaxed); }
   // The counts, once run() has returned.
   SearchCounts take_counts();
 
@@ -81,10 +84,11 @@ class PieceWorkers {
   const SearchPlan plan_;
   const SearchTables& tables_;
   const KernelSet& ks_;
-  RandomGenerator rng_;          // the walk along the one sequence of draws
-  std::int64_t next_draw_ = 0;   // the piece rng_ stands at
-  mutable std::mutex mutex_;     // guards state_
+  RandomGenerator rng_;         // the walk along the one sequence of draws
+  std::int64_t next_draw_ = 0;  // the piece rng_ stands at
+  mutable std::mutex mutex_;    // guards state_
   SearchSnapshot state_;
+  std::atomic<std::int64_t> counted_{0};
 };
 
 }  // namespace zak

@@ -80,8 +80,7 @@ std::int64_t subsets_in(const SearchPlan& plan, std::size_t n_data, PieceRange r
 void skip_draws(const SearchPlan& plan, std::size_t n_data, RandomGenerator& rng, std::int64_t draws) {
   std::vector<std::uint8_t> flags(n_data + 1);
   std::int16_t subset[5];
-  for (std::int64_t i = 0; i < draws; ++i)
-    draw_subset(rng, static_cast<int>(n_data), plan.k, plan.kind, flags, subset);
+  for (std::int64_t i = 0; i < draws; ++i) draw_subset(rng, static_cast<int>(n_data), plan.k, plan.kind, flags, subset);
 }
 
 }  // namespace zak

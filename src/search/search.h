@@ -44,7 +44,7 @@ struct SearchRun {
   // Pieces already finished, with their counts: the search does the rest.
   const SearchSnapshot* resume = nullptr;
   // When set, called with the finished part every `checkpoint_every` while
-  // the search runs, from a thread of its own.
+  // the search runs, from a thread of its own, and once at its end.
   std::function<void(const SearchSnapshot&)> checkpoint = nullptr;
   std::chrono::milliseconds checkpoint_every{std::chrono::minutes(5)};
 };

@@ -89,6 +89,8 @@ HitCounts search(const SearchPlan& plan, const SearchTables& tables, const Rando
     if (run.checkpoint) timer.emplace(workers, run.checkpoint, run.checkpoint_every);
     workers.run(source, threads, progress);
   }
+  // The whole search saved too: the results file may yet fail to be written.
+  if (run.checkpoint) run.checkpoint(workers.snapshot());
   display.close();
   return workers.take_counts().hits;
 }

@@ -74,8 +74,7 @@ class Worker final : public SubsetWorker {
     ks_.add_rows(ps_[0].data(), t_.F(i1), t_.F(i2), t_.stride);  // level 2
     ks_.and_rows_any(pm_[0].data(), t_.M(i1), t_.M(i2), t_.words);
     for (int i3 = i2 + 1; i3 <= n_ - (K - 3); ++i3) {
-      if ((Focal && conjugate(i2, i3)) ||
-          !ks_.and_rows_any(pm_[1].data(), pm_[0].data(), t_.M(i3), t_.words)) {
+      if ((Focal && conjugate(i2, i3)) || !ks_.and_rows_any(pm_[1].data(), pm_[0].data(), t_.M(i3), t_.words)) {
         counter += C_(n_ - i3, K - 3);
         continue;
       }
@@ -89,8 +88,7 @@ class Worker final : public SubsetWorker {
         last_level(i3, pm_[1].data(), ps3, counter, scored);
       } else {
         for (int i4 = i3 + 1; i4 <= n_ - 1; ++i4) {
-          if ((Focal && conjugate(i3, i4)) ||
-              !ks_.and_rows_any(pm_[2].data(), pm_[1].data(), t_.M(i4), t_.words)) {
+          if ((Focal && conjugate(i3, i4)) || !ks_.and_rows_any(pm_[2].data(), pm_[1].data(), t_.M(i4), t_.words)) {
             counter += C_(n_ - i4, 1);
             continue;
           }

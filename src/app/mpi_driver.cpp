@@ -1,0 +1,189 @@
+#include "app/mpi_driver.h"
+
+#include <mpi.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/driver.h"
+#include "app/entry.h"
+#include "app/mpi_search.h"
+#include "core/error.h"
+#include "core/fp_mode.h"
+#include "core/warnings.h"
+
+namespace zak {
+
+namespace {
+
+enum FailureTag : int { failure_console = 101, failure_err = 102 };
+
+// Without OMP_NUM_THREADS: this node's hardware threads shared by its ranks.
+std::optional<int> threads_per_rank() {
+  if (std::getenv("OMP_NUM_THREADS")) return std::nullopt;
+  MPI_Comm node;
+  MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
+  int local = 1;
+  MPI_Comm_size(node, &local);
+  MPI_Comm_free(&node);
+  const unsigned hw = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(hw > 0 ? hw : 1) / std::max(local, 1), 1, 4096);
+}
+
+// The cores this rank may run on, or 0 when unknown.
+int usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+void send_text(const std::string& text, int tag) {
+  MPI_Send(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, tag, MPI_COMM_WORLD);
+}
+
+std::string receive_text(int from, int tag) {
+  MPI_Status st;
+  MPI_Probe(from, tag, MPI_COMM_WORLD, &st);
+  int n = 0;
+  MPI_Get_count(&st, MPI_CHAR, &n);
+  std::string text(static_cast<std::size_t>(n), '\0');
+  MPI_Recv(text.data(), n, MPI_CHAR, from, tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  return text;
+}
+
+// What a rank met before the search: nothing, or the failure to report.
+struct Outcome {
+  std::optional<Error> error;
+  bool out_of_memory = false;
+  bool failed() const { return error || out_of_memory; }
+};
+
+// Shows a failure as the one-process program does.
+int report(Console& console, std::ostream& err, const Outcome& o, bool may_wait) {
+  if (o.error) return report_failure(console, err, *o.error, may_wait);
+  console.flush();
+  err << "zakaran: out of memory\n";
+  return 1;
+}
+
+}  // namespace
+
+int run_mpi_program(int argc, char** argv, std::ostream& out, std::ostream& err_out) {
+  set_flush_to_zero();
+  int rank = 0, size = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  // Only rank 0 shows anything; the others' console and notes go nowhere.
+  std::ostringstream nowhere;
+  std::ostream& shown = rank == 0 ? out : nowhere;
+  std::ostream& err = rank == 0 ? err_out : nowhere;
+  Console console(shown);
+  Warnings warnings(&err, "zakaran");
+  const std::optional<int> default_threads = threads_per_rank();
+
+  Outcome outcome;
+  CommandLine cl;
+  StartedJob started;
+  std::optional<PreparedJob> job;
+  try {
+    cl = read_command_line(argc, argv, shown, err, {"zakaran-mpi", default_threads});
+    if (rank != 0) cl.options.checkpoint.path.clear();  // rank 0 reads and writes it
+    cl.options.warnings = &warnings;
+    if (!cl.answered) {
+      started = start_job(argc, argv, cl, console, err, warnings);
+      job.emplace(prepare_job(started.project, started.home, cl.options));
+    }
+  } catch (const Error& e) { outcome.error = e; } catch (const std::bad_alloc&) {
+    outcome.out_of_memory = true;
+  }
+
+  // Every rank learns the lowest rank that failed (size: none) before any
+  // search starts, so that none waits for a rank that has stopped.
+  int mine = outcome.failed() ? rank : size, first_failed = size;
+  MPI_Allreduce(&mine, &first_failed, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  if (first_failed < size) {
+    console.flush();
+    warnings.finish();
+    if (rank == 0 && outcome.failed()) return report(console, err, outcome, true);
+    if (rank == first_failed) {
+      // The report goes to rank 0, which shows it as its own.
+      std::ostringstream console_text, err_text;
+      Console c(console_text);
+      report(c, err_text, outcome, false);
+      c.flush();
+      send_text(console_text.str(), failure_console);
+      send_text(err_text.str(), failure_err);
+    }
+    if (rank == 0) {
+      out << receive_text(first_failed, failure_console) << std::flush;
+      err << receive_text(first_failed, failure_err) << std::flush;
+    }
+    return 1;
+  }
+  if (cl.answered) return 0;
+  const int threads = cl.options.threads;
+
+  // Rank 0's seed (fixed, from the clock, --seed or its checkpoint) is every
+  // rank's: all draw the one sequence.
+  std::int32_t seed[2] = {job->rng.s1(), job->rng.s2()};
+  MPI_Bcast(seed, 2, MPI_INT32_T, 0, MPI_COMM_WORLD);
+  job->rng.seed_random(static_cast<std::uint32_t>(seed[0]), static_cast<std::uint32_t>(seed[1]));
+
+  // mpirun binds a rank to one core (or socket) unless told not to; its
+  // threads then share that core. Said once, on standard error.
+  const int cores = usable_cores();
+  int squeezed = cores > 0 && cores < threads ? cores : 0, bound = 0;
+  MPI_Reduce(&squeezed, &bound, 1, MPI_INT, MPI_MAX, 0, MPI_COMM_WORLD);
+  if (rank == 0 && bound > 0)
+    err << "zakaran-mpi: a rank runs " << threads << " threads on " << bound
+        << " core(s) that mpirun bound it to; run mpirun with --bind-to none\n"
+        << std::flush;
+
+  HitCounts hits;
+  JobCheckpoint* saved = job->checkpoint.get();
+  const auto save = [saved](const SearchSnapshot& s) { saved->save(s); };
+  if (size == 1) {
+    SearchRun run{console, threads};
+    if (saved) {
+      run.resume = saved->resume();
+      run.checkpoint = save;
+      run.checkpoint_every = cl.options.checkpoint.every;
+    }
+    hits = search(job->plan, *job->tables, job->rng, run);
+  } else {
+    DistributedRun run;
+    run.threads = threads;
+    run.console = &console;
+    if (saved) {
+      run.resume = saved->resume();
+      run.checkpoint = save;
+      run.checkpoint_every = cl.options.checkpoint.every;
+    }
+    hits = distributed_search(job->plan, *job->tables, job->rng, run).hits;
+  }
+  job->tables.reset();
+  if (rank != 0) return 0;
+  try {
+    finish_job(started.project, *job, hits);
+  } catch (const Error& e) {
+    console.flush();
+    warnings.finish();
+    return report_failure(console, err, e);
+  } catch (const std::bad_alloc&) {
+    console.flush();
+    warnings.finish();
+    err << "zakaran: out of memory\n";
+    return 1;
+  }
+  console.flush();
+  warnings.finish();
+  return 0;
+}
+
+}  // namespace zak

@@ -1,0 +1,23 @@
+#include <mpi.h>
+
+#include <iostream>
+
+#include "app/mpi_driver.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer: OpenMPI unloads its plugins before the leak check,
+// and the allocations they keep to the end can only be told apart (and
+// suppressed by library) with whole stacks.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
+int main(int argc, char** argv) {
+  // Only the main thread calls MPI; the search's workers never do.
+  int provided = 0;
+  MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+  std::ios::sync_with_stdio(false);
+  const int status = zak::run_mpi_program(argc, argv, std::cout, std::cerr);
+  std::cout.flush();
+  MPI_Finalize();
+  return status;
+}

@@ -1,0 +1,163 @@
+// zakaran-mpi under mpirun on the example data, against zakaran on the same
+// job: the results file's bytes (stamps aside), the console text (progress
+// records aside), the exit status and the error reports.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace zak {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef ZAKARAN_MPI_EXE
+constexpr bool have_mpi = true;
+const char* const mpi_exe = ZAKARAN_MPI_EXE;
+const char* const mpiexec = ZAKARAN_MPIEXEC;
+#else
+constexpr bool have_mpi = false;
+const char* const mpi_exe = "";
+const char* const mpiexec = "";
+#endif
+
+#define SKIP_WITHOUT_MPI()                                                                              \
+  if (!have_mpi)                                                                                        \
+  GTEST_SKIP() << "zakaran-mpi was not built: CMake found no MPI (Debian: libopenmpi-dev openmpi-bin, " \
+                  "which scripts/test installs)"
+
+// mpirun's options for a run on this machine: more ranks than cores, as root
+// when the tests run as root, quiet about exit statuses, never hanging.
+std::vector<std::string> mpirun_args(int ranks) {
+  std::vector<std::string> a = {"-q",  "--oversubscribe",    "--bind-to", "none", "--timeout", "120",
+                                "-np", std::to_string(ranks)};
+  if (::geteuid() == 0) a.insert(a.begin(), "--allow-run-as-root");
+  return a;
+}
+
+test::RunResult run_mpi(const fs::path& dir, int ranks, const std::vector<std::string>& args) {
+  std::vector<std::string> a = mpirun_args(ranks);
+  a.push_back(mpi_exe);
+  a.insert(a.end(), args.begin(), args.end());
+  return test::run_program(mpiexec, dir, a);
+}
+
+// A job folder made of an example's data and the default grid.
+struct Job {
+  const char* name;
+  const char* example;
+  const char* data;
+  const char* k;
+  const char* type;
+  const char* nrandom;
+};
+
+void lay_out(const test::TempDir& d, const Job& j) {
+  const fs::path ex = fs::path(ZAKARAN_SOURCE_DIR) / "examples";
+  fs::copy_file(ex / j.example / j.data, d.path() / j.data);
+  fs::copy_file(ex / "zak_array.txt", d.path() / "zak_array.txt");
+  fs::copy_file(ex / "grids" / "default.txt", d.path() / "grid.txt");
+  d.write("pref.txt", "grid.txt\n30\n100000000\nnone\n");
+  d.write("project.txt", std::string(j.data) + "\nres.txt\n" + j.k + "\n" + j.type + "\n" + j.nrandom + "\nF\n");
+}
+
+// The counts of the progress records, in order.
+std::vector<std::pair<long, long>> records(const std::string& console) {
+  static const std::regex record(R"(\r ([ 0-9]{10}) /([ 0-9]{9}))");
+  std::vector<std::pair<long, long>> r;
+  for (std::sregex_iterator i(console.begin(), console.end(), record), end; i != end; ++i)
+    r.emplace_back(std::stol((*i)[1].str()), std::stol((*i)[2].str()));
+  return r;
+}
+
+// The console without its progress records and the end of the progress
+// line, which a run on several threads or ranks writes when it wrote a record.
+std::string console_text(const std::string& out) {
+  std::string s = test::without_progress(out);
+  const std::string header = "   *      Main Loop      *\n";
+  const std::size_t at = s.find(header);
+  if (at != std::string::npos && s.compare(at + header.size(), 1, "\n") == 0) s.erase(at + header.size(), 1);
+  return s;
+}
+
+TEST(Mpi, SameResultsAsOneProcessForEveryNumberOfRanks) {
+  SKIP_WITHOUT_MPI();
+  const Job jobs[] = {
+      {"every combination, geological", "geological", "faults.fdt", "5", "g", "0"},
+      {"every combination, focal", "focal", "mechanisms.fmd", "4", "s", "0"},
+      {"random subsets", "geological", "faults.fdt", "5", "g", "30000"},
+  };
+  for (const Job& j : jobs) {
+    test::TempDir d;
+    lay_out(d, j);
+    const test::RunResult one = test::run_zakaran(d.path(), {"--threads", "2", "project.txt"});
+    ASSERT_EQ(one.status, 0) << j.name << one.err;
+    const std::string want = test::without_stamps(d.read("res.txt"));
+    fs::remove(d.path() / "res.txt");
+    const long interval = std::string(j.nrandom) == "0" && std::string(j.type) == "g" ? 10000 : 1000;
+    for (int ranks : {1, 2, 3}) {
+      const test::RunResult r = run_mpi(d.path(), ranks, {"--threads", "2", "project.txt"});
+      const std::string what = std::string(j.name) + ", " + std::to_string(ranks) + " ranks";
+      ASSERT_EQ(r.status, 0) << what << "\n" << r.out << r.err;
+      EXPECT_EQ(r.err, "") << what;
+      EXPECT_EQ(test::without_stamps(d.read("res.txt")), want) << what;
+      EXPECT_EQ(console_text(r.out), console_text(one.out)) << what;
+      // The records of every rank's counts: multiples of the interval that only grow.
+      long last = 0;
+      for (const auto& [count, total] : records(r.out)) {
+        EXPECT_GT(count, last) << what;
+        EXPECT_EQ(count % interval, 0) << what;
+        EXPECT_LE(count, total) << what;
+        last = count;
+      }
+      fs::remove(d.path() / "res.txt");
+    }
+  }
+}
+
+TEST(Mpi, InputErrorGivesTheOneProcessReport) {
+  SKIP_WITHOUT_MPI();
+  const Job job{"", "geological", "faults.fdt", "5", "g", "0"};
+  // A data error that every rank meets, and a bad option.
+  {
+    test::TempDir d;
+    lay_out(d, job);
+    d.write("faults.fdt", d.read("faults.fdt") + "10 20 30 40 X\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"project.txt"}, std::vector<std::string>{"--threads", "0", "project.txt"}}) {
+      const test::RunResult one = test::run_zakaran(d.path(), args);
+      ASSERT_EQ(one.status, 1);
+      const test::RunResult r = run_mpi(d.path(), 3, args);
+      EXPECT_EQ(r.status, 1) << args[0];
+      EXPECT_EQ(r.out, one.out) << args[0];
+      EXPECT_EQ(r.err, one.err) << args[0];
+      EXPECT_FALSE(d.exists("res.txt"));
+    }
+  }
+  // Ranks 1 and 2 in a folder where the data are bad, rank 0 where they are
+  // good: rank 0 shows the failing rank's report, and no rank waits.
+  test::TempDir good, bad;
+  lay_out(good, job);
+  lay_out(bad, job);
+  bad.write("faults.fdt", bad.read("faults.fdt") + "10 20 30 40 X\n");
+  const test::RunResult one = test::run_zakaran(bad.path(), {"project.txt"});
+  std::vector<std::string> a = mpirun_args(1);
+  for (const std::string& part :
+       {std::string("-wdir"), good.path().string(), std::string(mpi_exe), std::string("project.txt"), std::string(":"),
+        std::string("-np"), std::string("2"), std::string("-wdir"), bad.path().string(), std::string(mpi_exe),
+        std::string("project.txt")})
+    a.push_back(part);
+  const test::RunResult r = test::run_program(mpiexec, good.path(), a);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, one.out);
+  EXPECT_EQ(r.err, one.err);
+  EXPECT_FALSE(good.exists("res.txt"));
+}
+
+}  // namespace
+}  // namespace zak
