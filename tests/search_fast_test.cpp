@@ -157,7 +157,7 @@ TEST(SearchTables, PadsRowsAndPacksMatchBits) {
   shape.n_data = 3;
   shape.n_grid = 300;
   const Tables tables = random_tables(shape);
-  const SearchTables t(tables);
+  const SearchTables t(tables, SearchForm::full);
   EXPECT_EQ(t.stride, 512u);
   EXPECT_EQ(t.words, 5u);
   for (int d = 1; d <= 3; ++d)

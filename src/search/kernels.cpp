@@ -16,8 +16,10 @@ const KernelSet* kernel_set(const char* name) {
   if (std::strcmp(name, "generic") == 0) return &kernels_generic::set;
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  if (std::strcmp(name, "avx2") == 0 && __builtin_cpu_supports("avx2")) return &kernels_avx2::set;
-  if (std::strcmp(name, "avx512") == 0 && __builtin_cpu_supports("avx512bw")) return &kernels_avx512::set;
+  // These sets also count bits in one instruction, as every processor with them can.
+  const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (std::strcmp(name, "avx2") == 0 && __builtin_cpu_supports("avx2") && popcnt) return &kernels_avx2::set;
+  if (std::strcmp(name, "avx512") == 0 && __builtin_cpu_supports("avx512bw") && popcnt) return &kernels_avx512::set;
 #endif
   return nullptr;
 }

@@ -95,7 +95,14 @@ std::size_t argmax_of_sum(const std::int16_t* __restrict p, const std::int16_t* 
   return best_index;
 }
 
+}  // namespace zak::KERNEL_NS
+
+#include "search/bound_kernels_impl.h"
+
+namespace zak::KERNEL_NS {
+
 extern const KernelSet set;
-const KernelSet set = {KERNEL_NAME, add_rows, and_rows_any, and_any, argmax_of_sum};
+const KernelSet set = {KERNEL_NAME,  add_rows,    and_rows_any,     and_any, argmax_of_sum,
+                       add_rows_max, add_fitness, pruned_best_point};
 
 }  // namespace zak::KERNEL_NS

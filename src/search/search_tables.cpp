@@ -1,12 +1,58 @@
 #include "search/search_tables.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "search/kernels.h"
+#include "search/pruned_tables.h"
 
 namespace zak {
 
-SearchTables::SearchTables(const Tables& t) {
+namespace {
+
+// Below this many points the bounds pass over too little of the grid to pay
+// for themselves (docs/speed.md).
+constexpr std::size_t pruned_from_points = 4096;
+
+// Whether the matching pairs' fitness takes so few values that the block
+// bounds cannot tell points apart (a flat or two-level weight function).
+bool flat_fitness(const Tables& t) {
+  bool seen[256] = {};
+  int values = 0;
+  const std::size_t pairs = t.n_grid * t.n_data;
+  for (std::size_t i = 0; i < pairs && values < 8; ++i)
+    if (t.match[i] & 1) {
+      const auto v = static_cast<std::uint8_t>(t.fitness[i]);
+      values += !seen[v];
+      seen[v] = true;
+    }
+  return values < 8;
+}
+
+}  // namespace
+
+SearchForm chosen_search_form(const Tables& t) {
+  if (const char* forced = std::getenv("ZAKARAN_SEARCH")) {
+    if (std::strcmp(forced, "full") == 0) return SearchForm::full;
+    if (std::strcmp(forced, "pruned") == 0) return SearchForm::pruned;
+  }
+  if (t.n_grid < pruned_from_points || flat_fitness(t)) return SearchForm::full;
+  return SearchForm::pruned;
+}
+
+SearchTables::SearchTables(const Tables& t, int threads) : SearchTables(t, chosen_search_form(t), threads) {}
+
+SearchTables::SearchTables(SearchTables&&) noexcept = default;
+SearchTables::~SearchTables() = default;
+
+SearchTables::SearchTables(const Tables& t, SearchForm f, int threads, std::size_t block) {
   n_grid = t.n_grid;
   n_data = t.n_data;
+  form = f;
+  if (form == SearchForm::pruned) {
+    pruned = std::make_unique<const PrunedTables>(t, block, threads);
+    return;
+  }
   stride = (n_grid + kernel_block - 1) / kernel_block * kernel_block;
   words = (n_grid + 63) / 64;
   fitness16.allocate(stride * n_data);

@@ -1,6 +1,7 @@
 #pragma once
-// The searches' working copy of the tables: 16-bit fitness rows padded to
-// whole kernel blocks, and the match flags as one bit per grid point.
+// The searches' working copy of the tables. In the full form: 16-bit
+// fitness rows padded to whole kernel blocks, and the match flags as one bit
+// per grid point. In the pruned form: the tables of search/pruned_tables.h.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -24,14 +25,37 @@ struct AlignedArray {
   const T* data() const { return p.get(); }
 };
 
+struct PrunedTables;
+
+// The two forms of the search; they give the same hits.
+enum class SearchForm {
+  full,    // every scored subset summed over the whole grid, in file order
+  pruned,  // the matching points scored first and the rest bounded by blocks (search/pruned_tables.h)
+};
+
+// The form for these tables: the one ZAKARAN_SEARCH names (full, pruned)
+// when set, else the pruned form unless the grid is too small or the
+// fitness too flat for its bounds to pass over much of it (docs/speed.md).
+SearchForm chosen_search_form(const Tables& tables);
+
 struct SearchTables {
   std::size_t n_grid = 0, n_data = 0;
+  SearchForm form = SearchForm::full;
+  // The full form's rows (none in the pruned form).
   std::size_t stride = 0;  // 16-bit elements per fitness row
   std::size_t words = 0;   // 64-bit words per match row
   AlignedArray<std::int16_t> fitness16;
   AlignedArray<std::uint64_t> match_bits;
+  // The pruned form's tables (null in the full form).
+  std::unique_ptr<const PrunedTables> pruned;
 
-  explicit SearchTables(const Tables& tables);
+  // The chosen form, built on `threads` threads.
+  explicit SearchTables(const Tables& tables, int threads = 1);
+  // A given form; `block`: the pruned form's block size, 32 or 64.
+  SearchTables(const Tables& tables, SearchForm form, int threads = 1, std::size_t block = default_block);
+  SearchTables(SearchTables&&) noexcept;
+  ~SearchTables();
+  static constexpr std::size_t default_block = 64;
   const std::int16_t* F(int d) const { return fitness16.data() + static_cast<std::size_t>(d - 1) * stride; }
   const std::uint64_t* M(int d) const { return match_bits.data() + static_cast<std::size_t>(d - 1) * words; }
   static bool bit(const std::uint64_t* row, std::size_t g0) { return (row[g0 >> 6] >> (g0 & 63)) & 1u; }

@@ -6,27 +6,11 @@
 #include <array>
 
 #include "search/combinations.h"
+#include "search/pruned_workers.h"
 
 namespace zak {
 
 namespace {
-
-// Binomial coefficients C(m, r), r = 0..3, as the pruning jumps need them.
-class Combinations {
- public:
-  explicit Combinations(int n) : c_(static_cast<std::size_t>(n > 0 ? n : 0) + 1) {
-    for (int m = 0; m <= n; ++m)
-      for (int r = 0; r < 4; ++r)
-        c_[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)] =
-            count_combinations(static_cast<std::int16_t>(m), static_cast<std::int8_t>(r));
-  }
-  std::int64_t operator()(int m, int r) const { return c_[static_cast<std::size_t>(m)][static_cast<std::size_t>(r)]; }
-
- private:
-  std::vector<std::array<std::int64_t, 4>> c_;
-};
-
-inline bool conjugate(int a, int b) { return (a & 1) && b == a + 1; }
 
 template <int K, bool Focal>
 class Worker final : public SubsetWorker {
@@ -132,6 +116,7 @@ class Worker final : public SubsetWorker {
 
 std::unique_ptr<SubsetWorker> make_subset_worker(const SearchPlan& plan, const SearchTables& tables,
                                                  const KernelSet& ks) {
+  if (tables.pruned) return make_pruned_worker(plan, *tables.pruned, ks);
   const bool focal = plan.kind == DataKind::focal;
   if (plan.k == 4) {
     if (focal) return std::make_unique<Worker<4, true>>(tables, ks);

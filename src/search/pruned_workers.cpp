@@ -1,0 +1,267 @@
+// The pruned scoring. The enumeration, its jumps over pruned subtrees and its
+// progress records are those of the full scan; only the best point of a
+// subset is found another way, on the grid in the tables' internal order.
+#include "search/pruned_workers.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "search/combinations.h"
+
+namespace zak {
+
+namespace {
+
+// The 64-bit words where every datum so far matches somewhere, with their
+// bits: the match rows kept sparse, since they thin out level by level.
+struct MatchWords {
+  std::vector<std::uint32_t> word;
+  std::vector<std::uint64_t> bits;
+  std::size_t n = 0;
+  explicit MatchWords(std::size_t words = 0) : word(words), bits(words) {}
+  void push(std::size_t w, std::uint64_t b) {
+    word[n] = static_cast<std::uint32_t>(w);
+    bits[n] = b;
+    ++n;
+  }
+};
+
+// The step's scratch room (search/pruned_step.h) and its fixed part.
+class StepRoom {
+ public:
+  explicit StepRoom(const PrunedTables& t) : word_(t.words), bits_(t.words), done_(t.group_stride, 0) {
+    sums_.allocate(t.words * 64);
+    step.original = t.original.data();
+    step.block_first = t.block_first.data();
+    step.block = t.block;
+    step.n_groups = t.group_stride;
+    step.scratch_word = word_.data();
+    step.scratch_bits = bits_.data();
+    step.scratch_sums = sums_.data();
+    step.scratch_done = done_.data();
+  }
+  PrunedStep step{};
+
+ private:
+  std::vector<std::uint32_t> word_;
+  std::vector<std::uint64_t> bits_;
+  AlignedArray<std::int16_t> sums_;
+  std::vector<std::uint32_t> done_;
+};
+
+template <int K, bool Focal>
+class PrunedWorker final : public SubsetWorker {
+ public:
+  PrunedWorker(const PrunedTables& t, const KernelSet& ks)
+      : t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_), room_(t), step_(room_.step) {
+    for (int j = 0; j < K; ++j) words_[static_cast<std::size_t>(j)] = MatchWords(t.words);
+    for (auto& s : sum_) s.allocate(t.stride);
+    for (auto& b : bound_) {
+      b.allocate(t.block_stride);
+      std::fill(b.data(), b.data() + t.block_stride, PrunedTables::padding_bound);
+    }
+    group_bound_.allocate(t.group_stride);
+    std::fill(group_bound_.data(), group_bound_.data() + t.group_stride, PrunedTables::padding_bound);
+    cache_epoch_.assign(t.block_stride, 0);
+    hits.reserve(2048);
+  }
+  ~PrunedWorker() override { t_.add_counted(counts_); }
+
+  void subtree(int i1, int i2, std::int64_t& counter, const ExactRecords* exact) override {
+    if (exact) {
+      const std::int64_t every = exact->every;
+      run(i1, i2, counter, [exact, every](std::int64_t c) {
+        if (c % every == 0) exact->record(c);
+      });
+    } else {
+      run(i1, i2, counter, [](std::int64_t) {});
+    }
+  }
+
+  // Each subset on its own: the prefix is its first k - 1 rows, summed where
+  // needed, and bounded by the sum of their block maxima.
+  void drawn(const std::int16_t* subsets, std::size_t count) override {
+    if (t_.n_grid == 0) return;  // nothing to score on an empty grid
+    constexpr int r = K - 1;
+    MatchWords& mw = words_[0];
+    std::int16_t* bound = bound_[0].data();
+    step_.base = nullptr;
+    step_.cache = nullptr;
+    step_.n_rows = r;
+    step_.prefix_max = bound;
+    step_.prefix_group_max = group_bound_.data();
+    for (std::size_t s = 0; s < count; ++s) {
+      const std::int16_t* e = subsets + s * 5;
+      mw.n = 0;
+      const std::uint64_t* m0 = t_.M(e[0]);
+      const std::uint64_t* m1 = t_.M(e[1]);
+      const std::uint64_t* m2 = t_.M(e[2]);
+      const std::uint64_t* m3 = r > 3 ? t_.M(e[3]) : m2;
+      for (std::size_t w = 0; w < t_.words; ++w)
+        if (const std::uint64_t b = m0[w] & m1[w] & m2[w] & m3[w]) mw.push(w, b);
+      if (mw.n == 0) continue;  // no point matches every datum
+      const std::int16_t* b0 = t_.B(e[0]);
+      for (int j = 1; j < r - 1; ++j, b0 = bound) ks_.add_rows(bound, b0, t_.B(e[j]), t_.block_stride);
+      ks_.add_rows_max(bound, group_bound_.data(), b0, t_.B(e[r - 1]), t_.block_stride, PrunedTables::group);
+      for (int j = 0; j < r; ++j) step_.rows[j] = t_.F(e[j]);
+      step_.match_words = mw.word.data();
+      step_.match_bits = mw.bits.data();
+      step_.n_match_words = mw.n;
+      score(e[r]);
+    }
+  }
+
+ private:
+  // The last prefix level is never summed in full: its blocks are summed
+  // into the cache when a subset needs them. The level below is summed in
+  // full with its block maxima; the last level's bounds are those plus the
+  // last prefix datum's.
+  static constexpr int top = K - 1;
+  static constexpr int full_top = K - 2;
+
+  template <class Scored>
+  void run(int i1, int i2, std::int64_t& counter, Scored&& scored) {
+    if (Focal && conjugate(i1, i2)) {
+      counter += C_(n_ - i2, K - 2);
+      return;
+    }
+    idx_[1] = i1;
+    idx_[2] = i2;
+    MatchWords& w2 = words_[2];
+    w2.n = 0;
+    const std::uint64_t* m1 = t_.M(i1);
+    const std::uint64_t* m2 = t_.M(i2);
+    for (std::size_t w = 0; w < t_.words; ++w)
+      if (const std::uint64_t b = m1[w] & m2[w]) w2.push(w, b);
+    if (w2.n == 0) {  // every subtree below is pruned at level 3
+      counter += C_(n_ - i2, K - 2);
+      return;
+    }
+    ready_.fill(false);
+    level<3>(i2, counter, scored);
+  }
+
+  // The match words of level j: those of level j - 1 where datum d matches too.
+  bool filter(int j, int d) {
+    const MatchWords& from = words_[static_cast<std::size_t>(j - 1)];
+    MatchWords& to = words_[static_cast<std::size_t>(j)];
+    to.n = 0;
+    const std::uint64_t* m = t_.M(d);
+    for (std::size_t i = 0; i < from.n; ++i)
+      if (const std::uint64_t b = from.bits[i] & m[from.word[i]]) to.push(from.word[i], b);
+    return to.n != 0;
+  }
+
+  bool any_match(int d) const {
+    const MatchWords& w = words_[top];
+    const std::uint64_t* m = t_.M(d);
+    for (std::size_t i = 0; i < w.n; ++i)
+      if (w.bits[i] & m[w.word[i]]) return true;
+    return false;
+  }
+
+  // The prefix sum of level j, summed when first needed.
+  void ensure(int j) {
+    if (ready_[static_cast<std::size_t>(j)]) return;
+    const std::int16_t* a = nullptr;
+    if (j > 2) {
+      ensure(j - 1);
+      a = sum_[static_cast<std::size_t>(j - 1)].data();
+    }
+    std::int16_t* m = j == full_top ? bound_[static_cast<std::size_t>(j)].data() : nullptr;
+    ks_.add_fitness(sum_[static_cast<std::size_t>(j)].data(), m, a, t_.F(idx_[1]), t_.F(idx_[j]), t_.stride,
+                    t_.block);
+    ready_[static_cast<std::size_t>(j)] = true;
+  }
+
+  // The bounds of the last prefix level, and the step's part that stays for
+  // the subsets of this prefix.
+  void prepare_top() {
+    ensure(full_top);
+    ks_.add_rows_max(bound_[top].data(), group_bound_.data(), bound_[top - 1].data(), t_.B(idx_[top]),
+                     t_.block_stride, PrunedTables::group);
+    step_.base = sum_[top - 1].data();
+    step_.rows[0] = t_.F(idx_[top]);
+    step_.n_rows = 1;
+    step_.cache = sum_[top].data();
+    step_.cache_epoch = cache_epoch_.data();
+    if (++step_.epoch == 0) {  // after 2^32 prefixes: no stale entry may match
+      std::fill(cache_epoch_.begin(), cache_epoch_.end(), 0);
+      step_.epoch = 1;
+    }
+    step_.prefix_max = bound_[top].data();
+    step_.prefix_group_max = group_bound_.data();
+    step_.match_words = words_[top].word.data();
+    step_.match_bits = words_[top].bits.data();
+    step_.n_match_words = words_[top].n;
+    ++counts_.prefixes;
+    top_ready_ = true;
+  }
+
+  void score(int last) {
+    step_.last = t_.F(last);
+    step_.last_max = t_.B(last);
+    step_.last_group_max = t_.G(last);
+    step_.last_match = t_.M(last);
+    const std::int32_t best = ks_.pruned_best_point(step_, counts_);
+    if (best >= 0) hits.push_back(best);
+  }
+
+  template <int J, class Scored>
+  void level(int prev, std::int64_t& counter, Scored&& scored) {
+    if constexpr (J < K) {
+      for (int i = prev + 1; i <= n_ - (K - J); ++i) {
+        if ((Focal && conjugate(prev, i)) || !filter(J, i)) {
+          counter += C_(n_ - i, K - J);
+          continue;
+        }
+        idx_[J] = i;
+        for (int j = J; j < K; ++j) ready_[static_cast<std::size_t>(j)] = false;
+        if (J == top) top_ready_ = false;
+        level<J + 1>(i, counter, scored);
+      }
+    } else {
+      for (int il = prev + 1; il <= n_; ++il) {
+        ++counter;
+        if (Focal && conjugate(prev, il)) continue;
+        // The prefix's bounds wait for its first subset with a matching point.
+        if (top_ready_ || any_match(il)) {
+          if (!top_ready_) prepare_top();
+          score(il);
+        }
+        scored(counter);
+      }
+    }
+  }
+
+  const PrunedTables& t_;
+  const KernelSet& ks_;
+  const int n_;
+  const Combinations C_;
+  StepRoom room_;
+  PrunedStep& step_;
+  std::array<MatchWords, K> words_;  // levels 2 .. K - 1 (level 0: a drawn subset's)
+  std::array<AlignedArray<std::int16_t>, K> sum_, bound_;
+  AlignedArray<std::int16_t> group_bound_;
+  std::vector<std::uint32_t> cache_epoch_;
+  std::array<bool, K> ready_{};
+  bool top_ready_ = false;
+  int idx_[K + 1] = {};
+  PrunedCounts counts_;
+};
+
+}  // namespace
+
+std::unique_ptr<SubsetWorker> make_pruned_worker(const SearchPlan& plan, const PrunedTables& tables,
+                                                 const KernelSet& ks) {
+  const bool focal = plan.kind == DataKind::focal;
+  if (plan.k == 4) {
+    if (focal) return std::make_unique<PrunedWorker<4, true>>(tables, ks);
+    return std::make_unique<PrunedWorker<4, false>>(tables, ks);
+  }
+  if (focal) return std::make_unique<PrunedWorker<5, true>>(tables, ks);
+  return std::make_unique<PrunedWorker<5, false>>(tables, ks);
+}
+
+}  // namespace zak
