@@ -1,8 +1,13 @@
 // zakaran-bench: grid-point updates per second of the exhaustive search in
-// its plain reference form and in its fast form on one and on all threads,
-// measured in one run on a synthetic job with real misfit angles.
+// its plain reference form and in its fast full scan on one and on all
+// threads, measured in one run on a synthetic job with real misfit angles;
+// then the pruned form against the full scan (bench/pruned_bench.cpp).
 //
 //   zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]
+//                 [--pruned] [--repeat R]
+//
+// --pruned runs the pruned form's part alone; --repeat takes the best of R
+// runs there.
 //
 // An update is one grid point of one scored subset (a subset that reaches the
 // innermost level, not cut off by the match pruning), so every form is
@@ -24,6 +29,7 @@
 #include "search/kernels.h"
 #include "search/search.h"
 #include "search/search_tables.h"
+#include "pruned_bench.h"
 #include "synthetic.h"
 
 // Every allocation through new is counted, so that the memory figure is the
@@ -87,7 +93,7 @@ Tables first_data(const Tables& src, int n) {
 
 // Subsets of k = 5 that reach the innermost level (geological data).
 std::int64_t scored_subsets(const Tables& tables) {
-  const SearchTables t(tables);
+  const SearchTables t(tables, SearchForm::full);
   const KernelSet& ks = kernels();
   const int n = static_cast<int>(tables.n_data);
   std::int64_t total = 0;
@@ -133,7 +139,8 @@ int main(int argc, char** argv) {
   using namespace zak;
   int n_data = 70, n_grid = 20000, ref_data = 22, large_data = 100;
   int threads = omp_get_max_threads();
-  bool large = false;
+  bool large = false, pruned_only = false;
+  int repeat = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
@@ -142,11 +149,14 @@ int main(int argc, char** argv) {
     else if (a == "--ref-data") ref_data = next();
     else if (a == "--threads") threads = next();
     else if (a == "--large") large = true;
+    else if (a == "--pruned") pruned_only = true;
+    else if (a == "--repeat") repeat = next();
     else if (a == "--version") {
       std::printf("zakaran-bench %s\n", program_version);
       return 0;
     } else {
-      std::fprintf(stderr, "usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]\n");
+      std::fprintf(stderr, "usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]"
+                           " [--pruned] [--repeat R]\n");
       return 2;
     }
   }
@@ -158,6 +168,10 @@ int main(int argc, char** argv) {
     if (kernel_set(name)) std::printf(" %s", name);
   std::printf("; chosen: %s; threads: %d (hardware %u)\n", kernels().name, threads,
               std::thread::hardware_concurrency());
+  if (pruned_only) {
+    pruned_bench({threads, n_grid, 48, repeat, 200000}, console);
+    return 0;
+  }
 
   const auto t_fill = std::chrono::steady_clock::now();
   RealisticJob job = realistic_job({large ? large_data : n_data, n_grid, 0.3, 1}, threads);
@@ -178,8 +192,12 @@ int main(int argc, char** argv) {
   for (const char* name : {"generic", "avx2", "avx512"}) {
     const KernelSet* ks = kernel_set(name);
     if (!ks) continue;
-    one_small.push_back(measure(job_grid, ref_scored, [&] { hits = search(plan, SearchTables(ref_tables), unused, {console, 1, ks}); }));
+    one_small.push_back(measure(job_grid, ref_scored, [&] {
+      hits = search(plan, SearchTables(ref_tables, SearchForm::full), unused, {console, 1, ks});
+    }));
     if (hits != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", name);
+    if (search(plan, SearchTables(ref_tables, SearchForm::pruned), unused, {console, 1, ks}) != ref_hits)
+      std::printf("MISMATCH: the pruned form with %s differs from the reference\n", name);
   }
   std::printf("\nsmall job (n_data %d: %lld of %lld subsets scored, %.3g updates):\n", ref_data,
               static_cast<long long>(ref_scored), static_cast<long long>(count_combinations(ref_data, 5)),
@@ -197,10 +215,10 @@ int main(int argc, char** argv) {
   const auto n_main = static_cast<std::int16_t>(job_data);
   if (!large) {
     const std::int64_t scored = scored_subsets(job.tables);
-    const Timing one = measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, 1}); });
+    const Timing one = measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables, SearchForm::full), unused, {console, 1}); });
     const HitCounts hits1 = hits;
     const Timing all =
-        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, threads}); });
+        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables, SearchForm::full, threads), unused, {console, threads}); });
     if (hits != hits1) std::printf("MISMATCH: all threads differ from one thread\n");
     std::printf("\nmain job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job_data,
                 static_cast<long long>(scored), static_cast<long long>(count_combinations(n_main, 5)),
@@ -212,7 +230,7 @@ int main(int argc, char** argv) {
   } else {
     const std::int64_t scored = scored_subsets(job.tables);
     const Timing all =
-        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables), unused, {console, threads}); });
+        measure(job_grid, scored, [&] { hits = search(plan, SearchTables(job.tables, SearchForm::full, threads), unused, {console, threads}); });
     std::printf("\nlarge job (n_data %d: %lld of %lld subsets scored, %.3g updates), kernel %s:\n", job_data,
                 static_cast<long long>(scored), static_cast<long long>(count_combinations(n_main, 5)),
                 static_cast<double>(scored) * static_cast<double>(job_grid), kernels().name);
@@ -223,19 +241,26 @@ int main(int argc, char** argv) {
   }
 
   // Memory as a job has it: the driver builds the search's working copy, then
-  // releases the byte tables. Last, since it leaves the job without tables.
-  const long long held_before = heap_now.load();
-  heap_peak = held_before;
-  {
-    const SearchTables work(job.tables);
-    job.tables = Tables{};
-    hits = search(plan, work, unused, {console, threads});
-  }
+  // releases the byte tables; in each form. Last, since it leaves the job
+  // without tables.
   const double pair_count = static_cast<double>(job_data) * static_cast<double>(job_grid);
-  const double held = 2.0 * pair_count + static_cast<double>(heap_peak.load() - held_before);
-  std::printf("\npeak memory of the job's search on %d threads: tables %.2f MB + growth during the search"
-              " %.2f MB = %.2f MB, %.1f %% of tables + 16-bit copy (%.2f MB)\n",
-              threads, 2.0 * pair_count / 1048576.0, (heap_peak.load() - held_before) / 1048576.0,
-              held / 1048576.0, 100.0 * held / (4.0 * pair_count), 4.0 * pair_count / 1048576.0);
+  for (SearchForm form : {SearchForm::pruned, SearchForm::full}) {
+    Tables tables = form == SearchForm::full ? std::move(job.tables) : first_data(job.tables, job_data);
+    const long long held_before = heap_now.load();
+    heap_peak = held_before;
+    {
+      const SearchTables work(tables, form, threads);
+      tables = Tables{};
+      hits = search(plan, work, unused, {console, threads});
+    }
+    const double held = 2.0 * pair_count + static_cast<double>(heap_peak.load() - held_before);
+    std::printf("\npeak memory of the job's search on %d threads, %s form: tables %.2f MB + growth during the search"
+                " %.2f MB = %.2f MB, %.1f %% of tables + 16-bit copy (%.2f MB)",
+                threads, form == SearchForm::full ? "full" : "pruned", 2.0 * pair_count / 1048576.0,
+                (heap_peak.load() - held_before) / 1048576.0, held / 1048576.0, 100.0 * held / (4.0 * pair_count),
+                4.0 * pair_count / 1048576.0);
+  }
+  std::printf("\n");
+  if (!large) pruned_bench({threads, n_grid, 48, repeat, 200000}, console);
   return 0;
 }

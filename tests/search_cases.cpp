@@ -7,9 +7,9 @@
 namespace zak::test {
 
 namespace {
-SearchOutcome run(const SearchCase& c, int threads, const KernelSet* ks, const SearchProgress* progress) {
+SearchOutcome run(const Tables& tables, const SearchCase& c, int threads, const KernelSet* ks,
+                  const SearchProgress* progress, SearchForm form, const PrunedLayout& layout) {
   ConsoleCapture fx;
-  const Tables tables = random_tables(c.tables);
   SearchPlan plan;
   plan.k = c.k;
   plan.kind = c.focal ? DataKind::focal : DataKind::geological;
@@ -17,7 +17,8 @@ SearchOutcome run(const SearchCase& c, int threads, const KernelSet* ks, const S
   plan.random_subsets = c.nrandom;
   RandomGenerator rng;
   rng.seed_random(1, 1);
-  const HitCounts hits = ks ? search(plan, SearchTables(tables), rng, {fx.console, threads, ks, progress})
+  const HitCounts hits = ks ? search(plan, SearchTables(tables, form, threads, layout), rng,
+                                     {fx.console, threads, ks, progress})
                             : search_reference(plan, tables, rng, fx.console);
   SearchOutcome o;
   for (std::uint32_t h : hits) o.hits.push_back(static_cast<std::int32_t>(h));
@@ -26,13 +27,19 @@ SearchOutcome run(const SearchCase& c, int threads, const KernelSet* ks, const S
 }
 }  // namespace
 
-SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet* ks) {
-  return run(c, threads, ks, nullptr);
+SearchOutcome run_search_case(const SearchCase& c, int threads, const KernelSet* ks, SearchForm form,
+                              const PrunedLayout& layout) {
+  return run(random_tables(c.tables), c, threads, ks, nullptr, form, layout);
+}
+
+SearchOutcome run_search_on(const Tables& tables, const SearchCase& c, int threads, const KernelSet* ks,
+                            SearchForm form, const PrunedLayout& layout) {
+  return run(tables, c, threads, ks, nullptr, form, layout);
 }
 
 SearchOutcome run_search_case_followed(const SearchCase& c, int threads, const KernelSet& ks,
                                        const SearchProgress& progress) {
-  return run(c, threads, &ks, &progress);
+  return run(random_tables(c.tables), c, threads, &ks, &progress, SearchForm::full, {});
 }
 
 }  // namespace zak::test

@@ -200,7 +200,7 @@ std::vector<JobCase> job_cases() {
 }
 
 using Outcome = test::SearchOutcome;
-const auto run_case = test::run_search_case;
+Outcome run_case(const JobCase& c, int threads, const KernelSet* ks) { return test::run_search_case(c, threads, ks); }
 
 TEST(FastSearches, SameHitsAndConsoleAsReferenceOnOneThread) {
   for (const JobCase& c : job_cases()) {

@@ -139,7 +139,10 @@ HitCounts reference_form(const SearchPlan& plan, TableJob& t, RandomGenerator& r
   return search_reference(plan, t.tables, rng, t.console);
 }
 HitCounts fast_form(const SearchPlan& plan, TableJob& t, RandomGenerator& rng) {
-  return search(plan, SearchTables(t.tables), rng, {t.console, 1});
+  return search(plan, SearchTables(t.tables, SearchForm::full), rng, {t.console, 1});
+}
+HitCounts pruned_form(const SearchPlan& plan, TableJob& t, RandomGenerator& rng) {
+  return search(plan, SearchTables(t.tables, SearchForm::pruned), rng, {t.console, 1});
 }
 
 using Search = HitCounts (*)(const SearchPlan&, TableJob&, RandomGenerator&);
@@ -194,13 +197,16 @@ TEST_P(Exhaustive, EmptyGridScoresNothing) {
   EXPECT_EQ(t.out.str(), "   *      Main Loop      *\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive, testing::Values(Search(&reference_form), Search(&fast_form)),
+INSTANTIATE_TEST_SUITE_P(Forms, Exhaustive,
+                         testing::Values(Search(&reference_form), Search(&fast_form), Search(&pruned_form)),
                          [](const testing::TestParamInfo<Search>& p) {
-                           return std::string(p.param == &reference_form ? "reference" : "fast");
+                           return std::string(p.param == &reference_form ? "reference"
+                                              : p.param == &fast_form    ? "fast"
+                                                                         : "pruned");
                          });
 
 TEST(RandomSearch, ScoresEveryDrawAndWritesProgressBeforeTheDraw) {
-  for (Search form : {&reference_form, &fast_form}) {
+  for (Search form : {&reference_form, &fast_form, &pruned_form}) {
     TableJob t(10, 2, {1, 2}, {});
     RandomGenerator g;
     g.seed_random(1, 1);
@@ -214,11 +220,13 @@ TEST(RandomSearch, EmptyGridAndNegativeCount) {
   TableJob t(10, 0, {}, {});
   RandomGenerator g;
   g.seed_random(1, 1);
-  t.found = fast_form(plan_of(5, true, 50), t, g);
-  EXPECT_TRUE(t.hits().empty());
-  TableJob u(10, 3, {1}, {});
-  u.found = fast_form(plan_of(5, false, -5), u, g);
-  EXPECT_EQ(u.hits(), (std::vector<int>{0, 0, 0}));
+  for (Search form : {&fast_form, &pruned_form}) {
+    t.found = form(plan_of(5, true, 50), t, g);
+    EXPECT_TRUE(t.hits().empty());
+    TableJob u(10, 3, {1}, {});
+    u.found = form(plan_of(5, false, -5), u, g);
+    EXPECT_EQ(u.hits(), (std::vector<int>{0, 0, 0}));
+  }
 }
 
 TEST(BestGridPoint, LowestAmongEquals) {

@@ -32,7 +32,7 @@ const std::vector<ThreadCase>& thread_cases() {
 }
 
 using ThreadRun = test::SearchOutcome;
-const auto run = test::run_search_case;
+ThreadRun run(const ThreadCase& c, int threads, const KernelSet* ks) { return test::run_search_case(c, threads, ks); }
 
 // The counts of the progress records on the console, in order.
 std::vector<std::pair<long, long>> records(const std::string& console) {

@@ -319,7 +319,10 @@ std::int32_t best_point(const PrunedStep s, PrunedCounts& counts) {
           }
           if (s.prefix_max[b] + s.last_max[b] == value && s.block_first[b] > number) continue;
           ++c.blocks;
-          if (block_beats<R, Base, Cached, Block>(s, b, value, number)) goto done;
+          if (block_beats<R, Base, Cached, Block>(s, b, value, number)) {
+            ++c.beaten;
+            goto done;
+          }
         }
       }
     }

@@ -63,11 +63,12 @@ struct PrunedCounts {
   std::int64_t bounded = 0;   // other blocks whose bound reached c*
   std::int64_t filled = 0;    // blocks of a prefix summed into the cache
   std::int64_t blocks = 0;    // blocks scanned to prove or refute c*
+  std::int64_t beaten = 0;    // subsets whose c* a point of a scanned block beat
   std::int64_t hits = 0;
   PrunedCounts& operator+=(const PrunedCounts& o) {
     prefixes += o.prefixes, subsets += o.subsets, words += o.words, matching += o.matching;
     summed += o.summed, groups += o.groups, bounded += o.bounded, filled += o.filled;
-    blocks += o.blocks, hits += o.hits;
+    blocks += o.blocks, beaten += o.beaten, hits += o.hits;
     return *this;
   }
 };

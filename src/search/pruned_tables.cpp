@@ -13,33 +13,39 @@ namespace {
 
 std::size_t round_up(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
 
+// The spread (n times the variance) of datum d's fitness over ids[lo, hi).
+double spread(const Tables& t, std::size_t d, const std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi) {
+  const std::int8_t* f = t.fitness_row(d);
+  std::int64_t s = 0, s2 = 0;
+  for (std::size_t i = lo; i < hi; ++i) {
+    const std::int64_t v = f[ids[i]];
+    s += v;
+    s2 += v * v;
+  }
+  return static_cast<double>(s2) - static_cast<double>(s) * static_cast<double>(s) / static_cast<double>(hi - lo);
+}
+
 // Splits ids[lo, hi) at a whole number of blocks by the datum whose fitness
-// varies most there, and each half again, down to single blocks. Halves of
-// many points are split by tasks of their own.
+// varies most there, and each half again, down to single blocks. Large
+// parts are split by tasks of their own, with their data's spreads
+// measured by a task loop.
 void bisect(const Tables& t, std::size_t block, std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi) {
   const std::size_t n = hi - lo;
   if (n <= block) return;
+  constexpr std::size_t own_task = 2048;
+  std::vector<double> spreads(t.n_data);
+#pragma omp taskloop default(shared) if (n >= own_task)
+  for (std::size_t d = 0; d < t.n_data; ++d) spreads[d] = spread(t, d, ids, lo, hi);
   std::size_t split_d = 0;
-  double widest = 0;
-  for (std::size_t d = 0; d < t.n_data; ++d) {
-    const std::int8_t* f = t.fitness_row(d);
-    std::int64_t s = 0, s2 = 0;
-    for (std::size_t i = lo; i < hi; ++i) {
-      const std::int64_t v = f[ids[i]];
-      s += v;
-      s2 += v * v;
-    }
-    const double spread = static_cast<double>(s2) - static_cast<double>(s) * static_cast<double>(s) / static_cast<double>(n);
-    if (spread > widest) widest = spread, split_d = d;
-  }
-  if (widest <= 0) return;  // every row is the same here: any order will do
+  for (std::size_t d = 1; d < t.n_data; ++d)
+    if (spreads[d] > spreads[split_d]) split_d = d;
+  if (t.n_data == 0 || !(spreads[split_d] > 0)) return;  // every row is the same here: any order will do
   const std::size_t mid = lo + round_up(n, block) / block / 2 * block;
   const std::int8_t* f = t.fitness_row(split_d);
   std::nth_element(ids.begin() + static_cast<std::ptrdiff_t>(lo), ids.begin() + static_cast<std::ptrdiff_t>(mid),
                    ids.begin() + static_cast<std::ptrdiff_t>(hi), [f](std::int32_t a, std::int32_t b) {
                      return f[a] != f[b] ? f[a] > f[b] : a < b;
                    });
-  constexpr std::size_t own_task = 2048;
 #pragma omp task default(shared) if (mid - lo >= own_task)
   bisect(t, block, ids, lo, mid);
 #pragma omp task default(shared) if (hi - mid >= own_task)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "search/kernels.h"
 #include "search/pruned_tables.h"
@@ -45,12 +47,17 @@ SearchTables::SearchTables(const Tables& t, int threads) : SearchTables(t, chose
 SearchTables::SearchTables(SearchTables&&) noexcept = default;
 SearchTables::~SearchTables() = default;
 
-SearchTables::SearchTables(const Tables& t, SearchForm f, int threads, std::size_t block) {
+SearchTables::SearchTables(const Tables& t, SearchForm f, int threads, const PrunedLayout& layout) {
   n_grid = t.n_grid;
   n_data = t.n_data;
   form = f;
   if (form == SearchForm::pruned) {
-    pruned = std::make_unique<const PrunedTables>(t, block, threads);
+    std::vector<std::int32_t> order;
+    if (layout.file_order) {
+      order.resize(n_grid);
+      std::iota(order.begin(), order.end(), 0);
+    }
+    pruned = std::make_unique<const PrunedTables>(t, layout.block, threads, std::move(order));
     return;
   }
   stride = (n_grid + kernel_block - 1) / kernel_block * kernel_block;

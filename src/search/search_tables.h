@@ -38,6 +38,12 @@ enum class SearchForm {
 // fitness too flat for its bounds to pass over much of it (docs/speed.md).
 SearchForm chosen_search_form(const Tables& tables);
 
+// How the pruned form lays out the grid.
+struct PrunedLayout {
+  std::size_t block = 64;   // points per block: 32 or 64
+  bool file_order = false;  // the grid file's order instead of the similarity order
+};
+
 struct SearchTables {
   std::size_t n_grid = 0, n_data = 0;
   SearchForm form = SearchForm::full;
@@ -51,11 +57,10 @@ struct SearchTables {
 
   // The chosen form, built on `threads` threads.
   explicit SearchTables(const Tables& tables, int threads = 1);
-  // A given form; `block`: the pruned form's block size, 32 or 64.
-  SearchTables(const Tables& tables, SearchForm form, int threads = 1, std::size_t block = default_block);
+  // A given form.
+  SearchTables(const Tables& tables, SearchForm form, int threads = 1, const PrunedLayout& layout = {});
   SearchTables(SearchTables&&) noexcept;
   ~SearchTables();
-  static constexpr std::size_t default_block = 64;
   const std::int16_t* F(int d) const { return fitness16.data() + static_cast<std::size_t>(d - 1) * stride; }
   const std::uint64_t* M(int d) const { return match_bits.data() + static_cast<std::size_t>(d - 1) * words; }
   static bool bit(const std::uint64_t* row, std::size_t g0) { return (row[g0 >> 6] >> (g0 & 63)) & 1u; }
