@@ -205,9 +205,9 @@ TEST(PrunedSearch, SameHitsAndConsoleAsReferenceOnEveryGridAndLayout) {
   EXPECT_GT(seen.hits, 1000);
   EXPECT_GT(seen.subsets - seen.hits - seen.beaten, 100);
   EXPECT_GT(seen.beaten, 100);
-  EXPECT_GT(seen.bounded, 1000);
-  EXPECT_GT(seen.filled, 1000);
-  EXPECT_GT(seen.blocks, 1000);
+  EXPECT_GT(seen.bounded, 500);
+  EXPECT_GT(seen.filled, 500);
+  EXPECT_GT(seen.blocks, 500);
 }
 
 // Sums at the very ends of the 16-bit range the kernels see: every fitness
@@ -348,9 +348,13 @@ TEST(SearchForms, ChosenByTheEnvironmentOrByTheTables) {
   const std::string saved = before ? before : "";
   unsetenv("ZAKARAN_SEARCH");
   const Tables big = random_tables({8, 6000, 201, 30, 0, 1});
-  const Tables tiny = random_tables({8, 500, 201, 30, 0, 1});
-  const Tables flat = random_tables({8, 6000, 2, 0, 0, 1});  // two fitness levels
+  const Tables tiny = random_tables({8, 255, 201, 30, 0, 1});
+  const Tables two_levels = random_tables({8, 6000, 2, 0, 0, 1});  // each datum's top on a stretch
+  Tables flat = random_tables({8, 6000, 201, 30, 0, 1});
+  for (std::size_t i = 0; i < flat.n_grid * flat.n_data; ++i) flat.fitness[i] = 50;
   EXPECT_EQ(chosen_search_form(big), SearchForm::pruned);
+  EXPECT_EQ(chosen_search_form(random_tables({8, 256, 201, 30, 0, 1})), SearchForm::pruned);
+  EXPECT_EQ(chosen_search_form(two_levels), SearchForm::pruned);
   EXPECT_EQ(chosen_search_form(tiny), SearchForm::full);
   EXPECT_EQ(chosen_search_form(flat), SearchForm::full);
   EXPECT_EQ(SearchTables(big).form, SearchForm::pruned);

@@ -302,11 +302,14 @@ std::int32_t best_point(const PrunedStep s, PrunedCounts& counts) {
       std::uint64_t gm = lane_mask(load(s.prefix_group_max + g0) + load(s.last_group_max + g0) >= t);
       while (gm) {
         const std::size_t g = g0 + take_lane(gm);
+        // A bound equal to c*'s sum passes over the points of higher numbers.
+        if (s.prefix_group_max[g] + s.last_group_max[g] == value && s.group_first[g] > number) continue;
         ++c.groups;
         std::uint32_t m = mask32(s.prefix_max + g * 32, s.last_max + g * 32, t) & ~s.scratch_done[g];
         while (m) {
           const std::size_t b = g * 32 + static_cast<std::size_t>(__builtin_ctz(m));
           m &= m - 1;
+          if (s.prefix_max[b] + s.last_max[b] == value && s.block_first[b] > number) continue;
           ++c.bounded;
           if constexpr (Cached) {
             // A block summed into the cache gets its exact maximum as its
@@ -314,10 +317,10 @@ std::int32_t best_point(const PrunedStep s, PrunedCounts& counts) {
             if (s.cache_epoch[b] != s.epoch) {
               fill_block<R, Base, Block>(s, b);
               ++c.filled;
-              if (s.prefix_max[b] + s.last_max[b] < value) continue;
+              const int exact = s.prefix_max[b] + s.last_max[b];
+              if (exact < value || (exact == value && s.block_first[b] > number)) continue;
             }
           }
-          if (s.prefix_max[b] + s.last_max[b] == value && s.block_first[b] > number) continue;
           ++c.blocks;
           if (block_beats<R, Base, Cached, Block>(s, b, value, number)) {
             ++c.beaten;

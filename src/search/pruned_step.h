@@ -43,6 +43,7 @@ struct PrunedStep {
   std::uint32_t epoch;
   const std::int32_t* original;     // per internal position, the point's number from 0
   const std::int32_t* block_first;  // per block, its lowest original number
+  const std::int32_t* group_first;  // per group of blocks, its lowest original number
   std::size_t block;                // 32 or 64
   std::size_t n_groups;             // a multiple of 32; padding groups bound below any sum
   // Room for one entry per match word and 64 sums each, and per group the

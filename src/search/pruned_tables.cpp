@@ -83,6 +83,12 @@ PrunedTables::PrunedTables(const Tables& t, std::size_t block_size, int threads,
     block_first.data()[b] = b < n_blocks ? *std::min_element(original.data() + b * block, original.data() + (b + 1) * block)
                                          : padding_number;
 
+  group_first.allocate(group_stride);
+  for (std::size_t g = 0; g < group_stride; ++g)
+    group_first.data()[g] = g * group < block_stride ? *std::min_element(block_first.data() + g * group,
+                                                                         block_first.data() + (g + 1) * group)
+                                                     : padding_number;
+
   fitness.allocate(stride * n_data);
   match_bits.allocate(words * n_data);
   block_max.allocate(block_stride * n_data);
@@ -114,7 +120,7 @@ PrunedTables::PrunedTables(const Tables& t, std::size_t block_size, int threads,
 
 std::size_t PrunedTables::extra_bytes() const {
   return (block_max.size + group_max.size) * sizeof(std::int16_t) +
-         (original.size + block_first.size) * sizeof(std::int32_t);
+         (original.size + block_first.size + group_first.size) * sizeof(std::int32_t);
 }
 
 PrunedCounts PrunedTables::counted() const {

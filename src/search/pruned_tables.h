@@ -38,6 +38,7 @@ struct PrunedTables {
   AlignedArray<std::int16_t> group_max;    // per datum and group of blocks
   AlignedArray<std::int32_t> original;     // per internal position
   AlignedArray<std::int32_t> block_first;  // per block, the lowest original number in it
+  AlignedArray<std::int32_t> group_first;  // per group of blocks, the same
 
   // `order`: internal position -> original number, a permutation of the
   // grid (the similarity order when empty); `block` 32 or 64.

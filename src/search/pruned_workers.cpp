@@ -34,6 +34,7 @@ class StepRoom {
     sums_.allocate(t.words * 64);
     step.original = t.original.data();
     step.block_first = t.block_first.data();
+    step.group_first = t.group_first.data();
     step.block = t.block;
     step.n_groups = t.group_stride;
     step.scratch_word = word_.data();

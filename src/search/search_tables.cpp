@@ -1,5 +1,6 @@
 #include "search/search_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -12,23 +13,21 @@ namespace zak {
 
 namespace {
 
-// Below this many points the bounds pass over too little of the grid to pay
-// for themselves (docs/speed.md).
-constexpr std::size_t pruned_from_points = 4096;
+// Below this many points (four blocks) the bounds pass over too little of
+// the grid to pay for themselves (docs/speed.md).
+constexpr std::size_t pruned_from_points = 256;
 
-// Whether the matching pairs' fitness takes so few values that the block
-// bounds cannot tell points apart (a flat or two-level weight function).
+// Whether most points share their row's highest fitness (a flat weight
+// function): then most sums tie with the best one, every tie must be settled
+// by the points' numbers, and the bounds tell nothing.
 bool flat_fitness(const Tables& t) {
-  bool seen[256] = {};
-  int values = 0;
-  const std::size_t pairs = t.n_grid * t.n_data;
-  for (std::size_t i = 0; i < pairs && values < 8; ++i)
-    if (t.match[i] & 1) {
-      const auto v = static_cast<std::uint8_t>(t.fitness[i]);
-      values += !seen[v];
-      seen[v] = true;
-    }
-  return values < 8;
+  std::size_t at_top = 0;
+  for (std::size_t d = 0; d < t.n_data; ++d) {
+    const std::int8_t* f = t.fitness_row(d);
+    const std::int8_t top = *std::max_element(f, f + t.n_grid);
+    at_top += static_cast<std::size_t>(std::count(f, f + t.n_grid, top));
+  }
+  return 2 * at_top > t.n_grid * t.n_data;
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ SearchForm chosen_search_form(const Tables& t) {
     if (std::strcmp(forced, "full") == 0) return SearchForm::full;
     if (std::strcmp(forced, "pruned") == 0) return SearchForm::pruned;
   }
-  if (t.n_grid < pruned_from_points || flat_fitness(t)) return SearchForm::full;
+  if (t.n_grid < pruned_from_points || t.n_data == 0 || flat_fitness(t)) return SearchForm::full;
   return SearchForm::pruned;
 }
 
