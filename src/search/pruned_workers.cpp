@@ -200,6 +200,19 @@ class PrunedWorker final : public SubsetWorker {
     top_ready_ = true;
   }
 
+  // The next subset's rows where its step will read them first, while this
+  // one is scored.
+  void prefetch_last(int d) const {
+    const MatchWords& w = words_[top];
+    const std::uint64_t* m = t_.M(d);
+    const std::int8_t* f = t_.F(d);
+    for (std::size_t i = 0; i < w.n; ++i) {
+      __builtin_prefetch(m + w.word[i]);
+      __builtin_prefetch(f + static_cast<std::size_t>(w.word[i]) * 64);
+    }
+    __builtin_prefetch(t_.G(d));
+  }
+
   void score(int last) {
     step_.last = t_.F(last);
     step_.last_max = t_.B(last);
@@ -229,6 +242,7 @@ class PrunedWorker final : public SubsetWorker {
         // The prefix's bounds wait for its first subset with a matching point.
         if (top_ready_ || any_match(il)) {
           if (!top_ready_) prepare_top();
+          if (il < n_) prefetch_last(il + 1);
           score(il);
         }
         scored(counter);
