@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "search/checkpoint_file.h"
 #include "search/kernels.h"
 #include "search/pruned_tables.h"
 #include "search/search.h"
@@ -289,6 +290,27 @@ TEST(PrunedTables, PermutedRowsBlockBoundsAndNumbers) {
         ASSERT_EQ(p.G(d)[g], most) << g;
       }
     }
+  }
+}
+
+// A checkpoint of one form resumes in the other: both give the rows in file
+// order, and so the same fingerprint.
+TEST(PrunedTables, FileOrderRowsAndFingerprintAsTheFullForm) {
+  const Tables tables = shuffled(random_tables({6, 777, 201, 30, 1, 8}), 2);
+  const SearchTables full(tables, SearchForm::full);
+  SearchPlan plan;
+  const std::string print = job_fingerprint(plan, full, false);
+  for (const PrunedLayout& layout : layouts) {
+    const SearchTables pruned(tables, SearchForm::pruned, 2, layout);
+    for (int d = 1; d <= 6; ++d) {
+      std::vector<std::int16_t> f1(777), f2(777);
+      std::vector<std::uint64_t> m1(13), m2(13, ~std::uint64_t{0});
+      full.file_order_row(d, f1.data(), m1.data());
+      pruned.file_order_row(d, f2.data(), m2.data());
+      EXPECT_EQ(f1, f2) << layout_name(layout);
+      EXPECT_EQ(m1, m2) << layout_name(layout);
+    }
+    EXPECT_EQ(job_fingerprint(plan, pruned, false), print) << layout_name(layout);
   }
 }
 

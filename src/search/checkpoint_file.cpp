@@ -65,10 +65,14 @@ std::string job_fingerprint(const SearchPlan& plan, const SearchTables& tables, 
                                static_cast<std::int64_t>(tables.n_grid),
                                static_cast<std::int64_t>(tables.n_data)};
   add(head, sizeof head);
-  // The grid points' values only, not the padding of the working copy.
+  // The grid points' values only, not the padding of the working copy, and
+  // in file order, so that both forms of the search give the same print.
+  std::vector<std::int16_t> fitness(tables.n_grid);
+  std::vector<std::uint64_t> match((tables.n_grid + 63) / 64);
   for (std::size_t d = 1; d <= tables.n_data; ++d) {
-    add(tables.F(static_cast<int>(d)), tables.n_grid * sizeof(std::int16_t));
-    add(tables.M(static_cast<int>(d)), tables.words * sizeof(std::uint64_t));
+    tables.file_order_row(static_cast<int>(d), fitness.data(), match.data());
+    add(fitness.data(), fitness.size() * sizeof(std::int16_t));
+    add(match.data(), match.size() * sizeof(std::uint64_t));
   }
   const XXH128_hash_t h = XXH3_128bits_digest(state);
   XXH3_freeState(state);

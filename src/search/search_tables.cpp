@@ -76,4 +76,20 @@ SearchTables::SearchTables(const Tables& t, SearchForm f, int threads, const Pru
   }
 }
 
+void SearchTables::file_order_row(int d, std::int16_t* fitness, std::uint64_t* match) const {
+  const std::size_t row_words = (n_grid + 63) / 64;
+  if (!pruned) {
+    std::copy(F(d), F(d) + n_grid, fitness);
+    std::copy(M(d), M(d) + row_words, match);
+    return;
+  }
+  const PrunedTables& p = *pruned;
+  std::fill(match, match + row_words, 0);
+  for (std::size_t i = 0; i < n_grid; ++i) {
+    const std::size_t g = static_cast<std::size_t>(p.original.data()[i]);
+    fitness[g] = p.F(d)[i];
+    if (bit(p.M(d), i)) match[g >> 6] |= std::uint64_t{1} << (g & 63);
+  }
+}
+
 }  // namespace zak

@@ -61,6 +61,9 @@ struct SearchTables {
   SearchTables(const Tables& tables, SearchForm form, int threads = 1, const PrunedLayout& layout = {});
   SearchTables(SearchTables&&) noexcept;
   ~SearchTables();
+  // Datum d's fitness and match bits as the full form holds them, in file
+  // order and in either form: n_grid values and (n_grid + 63) / 64 words.
+  void file_order_row(int d, std::int16_t* fitness, std::uint64_t* match) const;
   const std::int16_t* F(int d) const { return fitness16.data() + static_cast<std::size_t>(d - 1) * stride; }
   const std::uint64_t* M(int d) const { return match_bits.data() + static_cast<std::size_t>(d - 1) * words; }
   static bool bit(const std::uint64_t* row, std::size_t g0) { return (row[g0 >> 6] >> (g0 & 63)) & 1u; }
