@@ -1,39 +1,13 @@
 #include "axes_text.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 
+#include "cli_options.h"
 #include "core/error.h"
 
 namespace zak::stress {
-
-namespace {
-bool to_double(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(s.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(v);
-}
-std::vector<std::string> split(const std::string& text, const std::string& seps) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (seps.find(c) != std::string::npos) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-}  // namespace
 
 Axes orthogonal_axes(const Axes& a, double& off) {
   const Vec s1 = line_vector(a.s1_trend, a.s1_plunge);
@@ -75,11 +49,14 @@ Axes orthogonal_axes(const Axes& a, double& off) {
 
 Axes parse_axes(const std::string& text, const std::string& option, std::string* note) {
   const std::string head = option + " '" + text + "'";
-  const auto parts = split(text, " \t,");
+  const auto parts = tools::split(text, " \t,");
   if (parts.size() != 5) throw Error::diagnostic(head + " needs five numbers: T1 P1 T3 P3 PHI");
   double v[5];
-  for (int i = 0; i < 5; ++i)
-    if (!to_double(parts[i], v[i])) throw Error::diagnostic(head + ": '" + parts[i] + "' is not a number");
+  for (int i = 0; i < 5; ++i) {
+    const auto n = tools::finite_number(parts[i]);
+    if (!n) throw Error::diagnostic(head + ": '" + parts[i] + "' is not a number");
+    v[i] = *n;
+  }
   const Axes a{v[0], v[1], v[2], v[3], v[4]};
   if (std::fabs(a.s1_plunge) > 90 || std::fabs(a.s3_plunge) > 90) throw Error::diagnostic(head + ": a plunge lies outside -90..90 degrees");
   if (a.phi < 0 || a.phi > 1) throw Error::diagnostic(head + ": the stress ratio lies outside 0..1");

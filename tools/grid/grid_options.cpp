@@ -5,9 +5,6 @@
 #include "core/error.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
 namespace zak::grid {
 
@@ -36,19 +33,12 @@ const char* const grid_usage =
 namespace {
 constexpr int max_points = 1000000;
 
-bool to_int(const std::string& s, long& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtol(s.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
-}
-bool to_double(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(s.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(v);
+// An angle above 0 and at most 180 degrees.
+double angle_value(const tools::CliOption& opt) {
+  const auto v = tools::finite_number(opt.value);
+  if (!v || *v <= 0 || *v > 180)
+    throw Error::diagnostic(opt.name + " '" + opt.value + "' is not an angle above 0 and at most 180 degrees");
+  return *v;
 }
 }  // namespace
 
@@ -66,10 +56,10 @@ GridOptions parse_grid_options(const std::vector<std::string>& args) {
     const std::string& name = opt.name;
     const std::string& value = opt.value;
     if (name == "--points") {
-      long v;
-      if (!to_int(value, v) || v < 1 || v > max_points)
+      const auto v = tools::whole_number(value);
+      if (!v || *v < 1 || *v > max_points)
         throw Error::diagnostic("--points '" + value + "' is not a whole number from 1 to 1000000");
-      out.points = static_cast<int>(v);
+      out.points = static_cast<int>(*v);
       have_points = true;
     } else if (name == "--output") {
       if (value.empty()) throw Error::diagnostic("--output needs a file name");
@@ -79,15 +69,13 @@ GridOptions parse_grid_options(const std::vector<std::string>& args) {
       out.around.push_back(stress::parse_axes(value, "--around", &note));
       if (!note.empty()) out.notes.push_back(note);
     } else if (name == "--radius") {
-      if (!to_double(value, out.radius) || out.radius <= 0 || out.radius > 180)
-        throw Error::diagnostic("--radius '" + value + "' is not an angle above 0 and at most 180 degrees");
+      out.radius = angle_value(opt);
       have_radius = true;
     } else if (name == "--neighbours") {
       if (value.empty()) throw Error::diagnostic("--neighbours needs a file name");
       out.neighbours = value;
     } else {
-      if (!to_double(value, out.within) || out.within <= 0 || out.within > 180)
-        throw Error::diagnostic("--within '" + value + "' is not an angle above 0 and at most 180 degrees");
+      out.within = angle_value(opt);
       have_within = true;
     }
   }

@@ -1,9 +1,9 @@
 #include "options.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "cli_options.h"
 #include "core/error.h"
 
 namespace zak::report {
@@ -43,19 +43,16 @@ namespace {
 
 template <class T>
 T to_whole(const std::string& opt, const std::string& v, T lo, T hi, const char* what) {
-  T n = 0;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (v.empty() || ec != std::errc() || p != v.data() + v.size() || n < lo || n > hi)
-    throw Error::diagnostic(opt + ": expected " + what + ", not \"" + v + "\"");
-  return n;
+  const std::optional<T> n = tools::exact_number<T>(v);
+  if (!n || *n < lo || *n > hi) throw Error::diagnostic(opt + ": expected " + what + ", not \"" + v + "\"");
+  return *n;
 }
 
 double to_real(const std::string& opt, const std::string& v, double lo, double hi, const char* what) {
-  double d = 0;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < lo || d > hi)
+  const std::optional<double> d = tools::exact_number<double>(v);
+  if (!d || !std::isfinite(*d) || *d < lo || *d > hi)
     throw Error::diagnostic(opt + ": expected " + what + ", not \"" + v + "\"");
-  return d;
+  return *d;
 }
 
 TableSet to_tables(const std::string& v) {

@@ -1,7 +1,5 @@
 #include "run_options.h"
 
-#include <charconv>
-
 #include "cli_options.h"
 #include "core/error.h"
 
@@ -43,12 +41,9 @@ namespace {
 
 template <class T>
 T whole(const tools::CliOption& o, T lo, T hi, const char* what) {
-  T v = 0;
-  const std::string& s = o.value;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi)
-    throw Error::diagnostic(o.name + " needs " + what + ", not '" + s + "'");
-  return v;
+  const std::optional<T> v = tools::exact_number<T>(o.value);
+  if (!v || *v < lo || *v > hi) throw Error::diagnostic(o.name + " needs " + what + ", not '" + o.value + "'");
+  return *v;
 }
 
 }  // namespace

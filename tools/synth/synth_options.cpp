@@ -5,10 +5,6 @@
 #include "core/error.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <sstream>
 
 namespace zak::synth {
 
@@ -31,41 +27,6 @@ const char* const synth_usage =
     "  --help             this text\n"
     "  --version          the version\n";
 
-namespace {
-bool to_double(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtod(s.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(v);
-}
-bool to_long(const std::string& s, long long& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtoll(s.c_str(), &end, 10);
-  return errno == 0 && *end == '\0';
-}
-std::vector<std::string> split(const std::string& text, const char* seps) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (std::string(seps).find(c) != std::string::npos) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-}  // namespace
-
-stress::Axes parse_stress(const std::string& text, std::string* note) {
-  return stress::parse_axes(text, "--stress", note);
-}
-
 SynthOptions parse_synth_options(const std::vector<std::string>& args) {
   SynthOptions out;
   bool have_type = false, have_count = false;
@@ -86,24 +47,25 @@ SynthOptions parse_synth_options(const std::vector<std::string>& args) {
       else throw Error::diagnostic("--type '" + value + "' is neither fdt nor fmd");
       have_type = true;
     } else if (name == "--count") {
-      long long v;
-      if (!to_long(value, v) || v < 1 || v > 32767) throw Error::diagnostic("--count '" + value + "' is not a whole number from 1 to 32767");
-      out.count = static_cast<int>(v);
+      const auto v = tools::whole_number(value);
+      if (!v || *v < 1 || *v > 32767) throw Error::diagnostic("--count '" + value + "' is not a whole number from 1 to 32767");
+      out.count = static_cast<int>(*v);
       have_count = true;
     } else if (name == "--stress") {
       std::string note;
-      out.stresses.push_back(parse_stress(value, &note));
+      out.stresses.push_back(stress::parse_axes(value, "--stress", &note));
       if (!note.empty()) out.notes.push_back(note);
     } else if (name == "--shares") {
       shares_text = value;
       if (value.empty()) throw Error::diagnostic("--shares needs a list of numbers");
     } else if (name == "--noise") {
-      if (!to_double(value, out.noise) || out.noise < 0 || out.noise > 90)
-        throw Error::diagnostic("--noise '" + value + "' is not an angle from 0 to 90 degrees");
+      const auto v = tools::finite_number(value);
+      if (!v || *v < 0 || *v > 90) throw Error::diagnostic("--noise '" + value + "' is not an angle from 0 to 90 degrees");
+      out.noise = *v;
     } else if (name == "--seed") {
-      long long v;
-      if (!to_long(value, v) || v < 0) throw Error::diagnostic("--seed '" + value + "' is not a whole number of at least 0");
-      out.seed = static_cast<std::uint64_t>(v);
+      const auto v = tools::whole_number(value);
+      if (!v || *v < 0) throw Error::diagnostic("--seed '" + value + "' is not a whole number of at least 0");
+      out.seed = static_cast<std::uint64_t>(*v);
     } else {
       if (value.empty()) throw Error::diagnostic("--output needs a file name");
       out.output = value;
@@ -118,17 +80,17 @@ SynthOptions parse_synth_options(const std::vector<std::string>& args) {
   if (shares_text.empty()) {
     out.shares.assign(out.stresses.size(), 1.0 / out.stresses.size());
   } else {
-    const auto parts = split(shares_text, ",");
+    const auto parts = tools::split(shares_text, ",");
     if (parts.size() != out.stresses.size())
       throw Error::diagnostic("--shares '" + shares_text + "' gives " + std::to_string(parts.size()) + " shares for " +
              std::to_string(out.stresses.size()) + " stress states");
     double largest = 0;
     for (const auto& p : parts) {
-      double v;
-      if (!to_double(p, v) || v < 0)
+      const auto v = tools::finite_number(p);
+      if (!v || *v < 0)
         throw Error::diagnostic("--shares '" + shares_text + "': '" + p + "' is not a finite number of at least 0");
-      out.shares.push_back(v);
-      largest = std::max(largest, v);
+      out.shares.push_back(*v);
+      largest = std::max(largest, *v);
     }
     if (largest <= 0) throw Error::diagnostic("--shares '" + shares_text + "' are all zero");
     // Scaled by the largest first, the sum cannot overflow (1e308,1e308 are

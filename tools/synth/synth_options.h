@@ -27,8 +27,4 @@ extern const char* const synth_usage;
 // The options; arguments that are not valid are a diagnostic (zak::Error) saying why.
 SynthOptions parse_synth_options(const std::vector<std::string>& args);
 
-// "T1 P1 T3 P3 PHI" (blanks or commas between); a diagnostic when not valid.
-// Axes a few degrees off right angles are made orthogonal, and `note` says so.
-stress::Axes parse_stress(const std::string& text, std::string* note = nullptr);
-
 }  // namespace zak::synth

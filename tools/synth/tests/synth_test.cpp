@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "axes_text.h"
 #include "data/fdt_file.h"
 #include "data/fmd_file.h"
 #include "fault_synthesis.h"
@@ -51,7 +52,7 @@ TEST(SynthToolTest, NoiseFreeDataSlipAlongTheResolvedShear) {
   for (const Regime& r : regimes) {
     SCOPED_TRACE(r.name);
     stress::Axes a;
-    ASSERT_NO_THROW(a = synth::parse_stress(r.stress));
+    ASSERT_NO_THROW(a = stress::parse_axes(r.stress, "--stress"));
     TempDir dir;
     ASSERT_EQ(run_synth(dir, {"--type", "fdt", "--count", "300", "--stress", r.stress, "--output", "d.fdt"}).status, 0);
     const auto data = read_data(dir.read("d.fdt"), false);
@@ -81,7 +82,7 @@ TEST(SynthToolTest, NoiseFreeDataSlipAlongTheResolvedShear) {
 
 TEST(SynthToolTest, PlanesCarryClearShearStress) {
   stress::Axes a;
-  ASSERT_NO_THROW(a = synth::parse_stress("10 30 190 60 0.5"));
+  ASSERT_NO_THROW(a = stress::parse_axes("10 30 190 60 0.5", "--stress"));
   const stress::Tensor t = stress::tensor_from_axes(a);
   for (double noise : {0.0, 20.0}) {
     for (const auto& f : synth::synthesize(500, {a}, {1.0}, noise, 4)) {
@@ -101,7 +102,7 @@ TEST(SynthToolTest, PlanesCarryClearShearStress) {
 TEST(SynthToolTest, NoiseSpreadsMisfitsWithinItsBound) {
   const char* s = "120 10 20 45 0.4";
   stress::Axes a;
-  ASSERT_NO_THROW(a = synth::parse_stress(s));
+  ASSERT_NO_THROW(a = stress::parse_axes(s, "--stress"));
   for (double noise : {5.0, 15.0}) {
     TempDir dir;
     ASSERT_EQ(run_synth(dir, {"--type", "fdt", "--count", "400", "--stress", s, "--noise", std::to_string(noise),
@@ -141,7 +142,8 @@ TEST(SynthToolTest, SharesSeedsAndOrder) {
   const auto r = run_synth(dir, args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("30 from stress 1, 10 from stress 2"), std::string::npos) << r.out;
-  const stress::Axes s1 = synth::parse_stress("0 90 90 0 0.5"), s2 = synth::parse_stress("45 0 135 0 0.5");
+  const stress::Axes s1 = stress::parse_axes("0 90 90 0 0.5", "--stress"),
+                     s2 = stress::parse_axes("45 0 135 0 0.5", "--stress");
   int fit1 = 0, fit2 = 0;
   for (const FaultDatum& d : read_data(dir.read("a.fdt"), false)) {
     fit1 += misfit(s1, d) < 0.5f;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "axes_text.h"
 #include "stress_space.h"
-#include "synth_options.h"
 #include "test_support.h"
 
 namespace zak {
@@ -77,7 +77,7 @@ Hits run_job(const std::vector<std::string>& synth_args, bool focal, int k, int 
 
 stress::Tensor truth_of(const char* text) {
   stress::Axes a;
-  EXPECT_NO_THROW(a = synth::parse_stress(text));
+  EXPECT_NO_THROW(a = stress::parse_axes(text, "--stress"));
   return stress::tensor_from_axes(a);
 }
 
