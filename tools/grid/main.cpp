@@ -10,19 +10,16 @@
 #include "core/error.h"
 #include "core/file_writer.h"
 #include "core/paths.h"
-#include "core/version.h"
 #include "grid_options.h"
 #include "grid_text.h"
 #include "point_index.h"
+#include "program.h"
 #include "sphere_sampling.h"
 #include "stress_grids.h"
 
 namespace {
 
-int fail(const std::string& why) {
-  std::fprintf(stderr, "zakaran-grid: %s\n", why.c_str());
-  return 1;
-}
+const zak::tools::Program program("zakaran-grid");
 
 // Refuses before the long computation when a file could not be written.
 void check_destination(const std::string& path, const char* option) {
@@ -39,26 +36,11 @@ void check_destination(const std::string& path, const char* option) {
                                      .append(dir.string()).append(" (").append(option).append(")"));
 }
 
-// Writes a whole file through the one writer; a failure names the file.
-void write(const std::string& path, const std::string& text) { zak::write_file(path, text); }
-
 int run(const std::vector<std::string>& args) {
   using namespace zak;
-  grid::GridOptions opt;
-  try {
-    opt = grid::parse_grid_options(args);
-  } catch (const Error& e) {
-    return fail(std::string(e.what()) + " (see --help)");
-  }
-  if (opt.help) {
-    std::fputs(grid::grid_usage, stdout);
-    return 0;
-  }
-  if (opt.version) {
-    std::printf("zakaran-grid %s\n", program_version);
-    return 0;
-  }
-  for (const std::string& n : opt.notes) std::fprintf(stderr, "zakaran-grid: %s\n", n.c_str());
+  const grid::GridOptions opt = program.options([&] { return grid::parse_grid_options(args); });
+  if (program.answered(opt.help, opt.version, grid::grid_usage)) return 0;
+  for (const std::string& n : opt.notes) program.note(n);
   check_destination(opt.output, "--output");
   if (!opt.neighbours.empty()) check_destination(opt.neighbours, "--neighbours");
   // The neighbour lists written over the grid points would destroy them.
@@ -75,7 +57,7 @@ int run(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < points.size(); ++i)
     largest_step = std::max(largest_step, stress::angular_distance(points[i - 1], points[i]));
 
-  write(opt.output, grid::grid_file_text(points));
+  write_file(opt.output, grid::grid_file_text(points));
   std::printf("%zu grid points written to %s\n", points.size(), opt.output.c_str());
   if (!opt.around.empty()) {
     // How closely the grid surrounds each tensor: its nearest grid point.
@@ -105,7 +87,7 @@ int run(const std::vector<std::string>& args) {
         nearest[i] = j < 0 ? static_cast<int>(i) : j;
       }
     }
-    write(opt.neighbours, grid::neighbour_file_text(lists, nearest));
+    write_file(opt.neighbours, grid::neighbour_file_text(lists, nearest));
     std::printf("neighbour lists within %g degrees written to %s: mean %.1f neighbours per point",
                 opt.within, opt.neighbours.c_str(), points.empty() ? 0.0 : double(total) / points.size());
     if (lonely) std::printf(", %zu points with none listed with their nearest point", lonely);
@@ -117,9 +99,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const zak::Error& e) {
-    return fail(e.what());
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return program.run([&] { return run(args); });
 }

@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "core/error.h"
+#include "import_options.h"
 
 namespace zak::run {
 
@@ -72,15 +73,8 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
       r.help = true;
       return r;
     }
-    if (o.name == "--type") {
-      if (o.value != "fdt" && o.value != "fmd")
-        throw Error::diagnostic("--type needs fdt or fmd, not '" + o.value + "'");
-      r.import.type = o.value == "fdt" ? import::DataKind::fdt : import::DataKind::fmd;
-    } else if (o.name == "--format") {
-      const auto f = import::format_from_name(o.value);
-      if (!f) throw Error::diagnostic("--format needs auto, fdt, fmd, csv, psmeca or quakeml, not '" + o.value + "'");
-      r.import.format = *f;
-    } else if (o.name == "--out") {
+    if (import::take_import_option(o, r.import)) continue;
+    if (o.name == "--out") {
       if (o.value.empty()) throw Error::diagnostic("--out needs a folder name");
       r.out = o.value;
     } else if (o.name == "--k") {

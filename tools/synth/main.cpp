@@ -3,36 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "core/file_writer.h"
-#include "core/version.h"
 #include "fault_synthesis.h"
+#include "program.h"
 #include "synth_options.h"
 
 namespace {
 
-int fail(const std::string& why) {
-  std::fprintf(stderr, "zakaran-synth: %s\n", why.c_str());
-  return 1;
-}
+const zak::tools::Program program("zakaran-synth");
 
 int run(const std::vector<std::string>& args) {
   using namespace zak;
-  synth::SynthOptions opt;
-  try {
-    opt = synth::parse_synth_options(args);
-  } catch (const Error& e) {
-    return fail(std::string(e.what()) + " (see --help)");
-  }
-  if (opt.help) {
-    std::fputs(synth::synth_usage, stdout);
-    return 0;
-  }
-  if (opt.version) {
-    std::printf("zakaran-synth %s\n", program_version);
-    return 0;
-  }
-  for (const std::string& n : opt.notes) std::fprintf(stderr, "zakaran-synth: %s\n", n.c_str());
+  const synth::SynthOptions opt = program.options([&] { return synth::parse_synth_options(args); });
+  if (program.answered(opt.help, opt.version, synth::synth_usage)) return 0;
+  for (const std::string& n : opt.notes) program.note(n);
   const auto faults = synth::synthesize(opt.count, opt.stresses, opt.shares, opt.noise, opt.seed);
   std::string text;
   for (const auto& f : faults) text += opt.type == synth::DataType::fdt ? synth::fdt_line(f) : synth::fmd_line(f);
@@ -51,9 +35,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const zak::Error& e) {
-    return fail(e.what());
-  }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return program.run([&] { return run(args); });
 }
