@@ -28,11 +28,6 @@ std::string escaped(const std::string& v) {
   return s;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 void write(const std::string& path, const std::string& text) {
   try {
     write_file(path, text);
