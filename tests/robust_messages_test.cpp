@@ -225,6 +225,22 @@ TEST(Messages, ThreadCountFromTheEnvironment) {
   }
 }
 
+// The other programs that take --threads follow the same rule, and say so
+// under their own names.
+TEST(Messages, ThreadCountOfEveryProgram) {
+  for (const std::string exe : {ZAKARAN_REPORT_EXE, ZAKARAN_RUN_EXE}) {
+    const std::string name = fs::path(exe).filename();
+    SCOPED_TRACE(name);
+    TempDir d;
+    auto r = test::run_program(exe, d.path(), {"nothere.txt", "--threads", "5000"}, 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, name + ": --threads needs a whole number from 1 to 4096, not '5000' (see --help)\n");
+    r = test::run_program(exe, d.path(), {"nothere.txt"}, 60, [] { ::setenv("OMP_NUM_THREADS", "99999", 1); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(name + ": OMP_NUM_THREADS=99999 is more than 4096 threads: using 4096\n", 0), 0u) << r.err;
+  }
+}
+
 // A job seeded from the clock says its seed, and --seed repeats it exactly;
 // the console and the results file do not show the difference.
 TEST(Messages, ClockSeedIsShownAndRepeated) {

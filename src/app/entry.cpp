@@ -2,15 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/driver.h"
@@ -18,8 +12,10 @@
 #include "core/error.h"
 #include "core/fp_mode.h"
 #include "core/paths.h"
+#include "core/threads.h"
 #include "core/version.h"
 #include "core/warnings.h"
+#include "textio/argument_number.h"
 #include "textio/text_file.h"
 #include "textio/text_out.h"
 
@@ -53,8 +49,6 @@ std::string usage(std::string_view program) {
   return u;
 }
 
-constexpr long max_threads = 4096;
-
 void banner(Console& c) {
   // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
   const std::string stars = std::string("  ").append(73, '*');
@@ -76,49 +70,12 @@ void banner(Console& c) {
   c.plain("");
 }
 
-// A whole number from lo to hi, the whole text; nullopt otherwise.
-std::optional<long long> whole_number(const std::string& text, long long lo, long long hi) {
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+'))
-    return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long n = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || n < lo || n > hi) return std::nullopt;
-  return n;
-}
-
-// The worker threads when --threads does not say: OMP_NUM_THREADS as the
-// OpenMP runtime reads it (blanks around it, and the first entry of a list
-// such as "4,2", the outermost level), capped like --threads; otherwise, or
-// when it is no number of threads, every hardware thread. What was made of a
-// value that cannot be used as it stands is said on standard error.
-int threads_by_default(std::ostream& err) {
-  const unsigned hw = std::thread::hardware_concurrency();
-  const int hardware = static_cast<int>(std::clamp<unsigned>(hw, 1, max_threads));
-  const char* env = std::getenv("OMP_NUM_THREADS");
-  if (!env) return hardware;
-  std::string text(env);
-  text = text.substr(0, text.find(','));
-  const auto first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-  const auto n = whole_number(text, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
-  if (n && *n > max_threads) {
-    err << "zakaran: OMP_NUM_THREADS=" << env << " is more than " << max_threads << " threads: using " << max_threads
-        << "\n";
-    return static_cast<int>(max_threads);
-  }
-  if (n && *n >= 1) return static_cast<int>(*n);
-  err << "zakaran: OMP_NUM_THREADS=" << shown_text(env) << " is not a number of threads (a whole number from 1 to "
-      << max_threads << "): using every hardware thread (" << hardware << ")\n";
-  return hardware;
-}
-
 // "U,V": two seed words, each a whole number from 0 to 4294967295.
 std::optional<SeedWords> seed_words(const std::string& text) {
   const auto comma = text.find(',');
   if (comma == std::string::npos) return std::nullopt;
-  const auto u = whole_number(text.substr(0, comma), 0, 4294967295LL);
-  const auto v = whole_number(text.substr(comma + 1), 0, 4294967295LL);
+  const auto u = argument_number(text.substr(0, comma), 0, 4294967295LL);
+  const auto v = argument_number(text.substr(comma + 1), 0, 4294967295LL);
   if (!u || !v) return std::nullopt;
   return SeedWords{static_cast<std::uint32_t>(*u), static_cast<std::uint32_t>(*v)};
 }
@@ -211,9 +168,7 @@ CommandLine read_command_line(int argc, char** argv, std::ostream& out, std::ost
       break;
     }
     if (name == "--threads") {
-      const auto n = whole_number(value, 1, max_threads);
-      if (!n) throw Error::diagnostic("--threads needs a whole number from 1 to 4096, not '" + value + "'");
-      options.threads = static_cast<int>(*n);
+      options.threads = threads_option(value);
       threads_given = true;
     } else if (name == "--seed") {
       options.seed = seed_words(value);
@@ -225,14 +180,20 @@ CommandLine read_command_line(int argc, char** argv, std::ostream& out, std::ost
       options.checkpoint.path = value;
     } else {
       constexpr long long year = 31536000;
-      const auto n = whole_number(value, 1, year);
+      const auto n = argument_number(value, 1, year);
       if (!n)
         throw Error::diagnostic("--checkpoint-every needs a whole number of seconds from 1 to " + std::to_string(year) +
                                 ", not '" + value + "'");
       options.checkpoint.every = std::chrono::seconds(*n);
     }
   }
-  if (!threads_given) options.threads = program.default_threads ? *program.default_threads : threads_by_default(err);
+  if (!threads_given && program.default_threads) {
+    options.threads = *program.default_threads;
+  } else if (!threads_given) {
+    const DefaultThreads d = default_threads();
+    options.threads = d.threads;
+    if (!d.notice.empty()) err << "zakaran: " << d.notice << "\n";
+  }
   return cl;
 }
 

@@ -16,6 +16,7 @@
 #include "app/mpi_search.h"
 #include "core/error.h"
 #include "core/fp_mode.h"
+#include "core/threads.h"
 #include "core/warnings.h"
 
 namespace zak {
@@ -33,7 +34,7 @@ std::optional<int> threads_per_rank() {
   MPI_Comm_size(node, &local);
   MPI_Comm_free(&node);
   const unsigned hw = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(hw > 0 ? hw : 1) / std::max(local, 1), 1, 4096);
+  return std::clamp(static_cast<int>(hw > 0 ? hw : 1) / std::max(local, 1), 1, max_threads);
 }
 
 // The cores this rank may run on, or 0 when unknown.

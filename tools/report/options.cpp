@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "core/error.h"
+#include "core/threads.h"
 
 namespace zak::report {
 
@@ -95,7 +96,7 @@ Options parse_options(const std::vector<std::string>& args) {
     else if (a == "--bootstrap") o.bootstrap = to_whole<int>(a, value(), 0, 100000, "a number of replicates from 0 to 100000");
     else if (a == "--seed") o.seed = to_whole<std::uint64_t>(a, value(), 0, UINT64_MAX, "a whole number");
     else if (a == "--subsets") o.subsets = to_whole<std::int64_t>(a, value(), 1, INT32_MAX, "a number of subsets from 1 to 2147483647");
-    else if (a == "--threads") o.threads = to_whole<int>(a, value(), 1, 1024, "a number of threads from 1 to 1024");
+    else if (a == "--threads") o.threads = threads_option(value());
     else if (a == "--tables") o.tables = to_tables(value());
     else if (a == "--png-scale") o.png_scale = to_real(a, value(), 0.25, 8, "a factor from 0.25 to 8");
     else if (a == "--format") {

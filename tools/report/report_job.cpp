@@ -1,7 +1,5 @@
 #include "report_job.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -48,13 +46,8 @@ int header_int(const std::string& value, const std::string& results, const char*
 
 }  // namespace
 
-int report_threads(const Options& o) {
-  if (o.threads > 0) return o.threads;
-  return std::clamp(omp_get_max_threads(), 1, 1024);
-}
-
 JobReport analyse_job(const Options& o) {
-  const int threads = report_threads(o);
+  const int threads = std::max(o.threads, 1);
   JobReport r;
   r.results = parse_results(read_lines(o.results, "results file"), o.results);
   r.grid_file = grid_path(o, r.results);

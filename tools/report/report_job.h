@@ -32,12 +32,8 @@ struct JobReport {
   std::vector<NamedFile> kept;
 };
 
-// Threads of the misfits and the replicates: --threads, else OMP_NUM_THREADS,
-// else every hardware thread.
-int report_threads(const Options& o);
-
-// Everything of the report that is computed. Names in diagnostics are the
-// paths as the options give them. A figure named like one of the files read
+// Everything of the report that is computed, on o.threads threads (at least
+// one). Names in diagnostics are the paths as the options give them. A figure named like one of the files read
 // is refused before the work.
 JobReport analyse_job(const Options& o);
 

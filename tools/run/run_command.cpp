@@ -1,13 +1,12 @@
 #include "run_command.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "core/error.h"
 #include "core/file_writer.h"
+#include "core/threads.h"
 #include "core/version.h"
 #include "grid_reader.h"
 #include "grid_text.h"
@@ -38,9 +37,12 @@ std::string read_bytes(const fs::path& p) {
   return text;
 }
 
-int thread_count(const RunOptions& o) {
+// --threads, else the rule of every program, its notice on `log`.
+int thread_count(const RunOptions& o, std::FILE* log) {
   if (o.threads > 0) return o.threads;
-  return std::clamp(omp_get_max_threads(), 1, 4096);
+  const DefaultThreads d = default_threads();
+  if (!d.notice.empty()) std::fprintf(log, "zakaran-run: %s\n", d.notice.c_str());
+  return d.threads;
 }
 
 struct GridChoice {
@@ -105,6 +107,7 @@ std::vector<FileGroup> file_groups(const PassOutcome& p) {
 
 void run_command(const RunOptions& o, const fs::path& program_dir, InterruptGuard& guard, std::FILE* out,
                  std::FILE* log, bool terminal) {
+  const int threads = thread_count(o, log);
   const SharedFiles shared = find_shared_files(program_dir);
   const import::ImportedData data = import::import_file(o.data, o.import);
   for (const std::string& w : data.warnings) std::fprintf(log, "zakaran-run: %s\n", w.c_str());
@@ -143,7 +146,7 @@ void run_command(const RunOptions& o, const fs::path& program_dir, InterruptGuar
   spec.n_grid = grid.n;
   spec.weights_text = read_bytes(shared.weights);
   spec.search = search;
-  spec.threads = thread_count(o);
+  spec.threads = threads;
   spec.bootstrap = o.bootstrap;
   const PassOutcome first = run_pass(folder.staging(), spec, bar);
   std::vector<std::string> entries_written = first.files;

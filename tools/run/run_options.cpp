@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "core/error.h"
+#include "core/threads.h"
 #include "import_options.h"
 
 namespace zak::run {
@@ -89,7 +90,7 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
     } else if (o.name == "--subsets") {
       r.subsets = whole<std::int32_t>(o, 0, 2147483647, "0 (every combination) or a number of random subsets");
     } else if (o.name == "--threads") {
-      r.threads = whole<int>(o, 1, 4096, "a whole number from 1 to 4096");
+      r.threads = threads_option(o.value);
     } else {
       r.bootstrap = whole<int>(o, 0, 100000, "a whole number of replicates from 0 to 100,000");
     }

@@ -1,0 +1,34 @@
+#pragma once
+// How many worker threads a program runs, one rule for every program that
+// takes --threads: --threads gives 1 to max_threads; without it,
+// OMP_NUM_THREADS as the OpenMP runtime reads it, capped the same way; else
+// every hardware thread. Results never depend on the number.
+#include <string>
+
+namespace zak {
+
+// As many as the OpenMP runtime starts on these machines; 40,000 fail on the
+// process limit.
+inline constexpr int max_threads = 4096;
+
+// The value of --threads; anything but a whole number from 1 to max_threads
+// is a diagnostic.
+int threads_option(const std::string& value);
+
+// Every hardware thread, 1 to max_threads.
+int hardware_threads();
+
+struct DefaultThreads {
+  int threads = 1;
+  // What was made of an OMP_NUM_THREADS that could not be used as it stands,
+  // for standard error after the program's name; empty otherwise.
+  std::string notice;
+};
+
+// The threads when --threads does not say: OMP_NUM_THREADS with blanks
+// around it, and the first entry of a list such as "4,2" (the outermost
+// level); above max_threads, max_threads; no number of threads, every
+// hardware thread.
+DefaultThreads default_threads();
+
+}  // namespace zak
