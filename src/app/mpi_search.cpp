@@ -1,6 +1,7 @@
 // The ranks' conversation. On every rank the main thread talks (the only
 // thread that calls MPI) while a team of workers counts; the talking thread
-// sleeps a fraction of a millisecond between looks, so it costs no core.
+// sleeps a millisecond between looks (a rank asks before its last pieces are
+// taken, so no worker waits for the answer), so it costs no core.
 //
 //   rank r -> 0  ask    {subsets counted since the last message, chunks wanted}
 //   0 -> rank r  give   {begin, end}: the next pieces, or an empty range: no more
@@ -27,7 +28,7 @@ namespace {
 
 enum Tag : int { ask = 1, give, count, done, gather, stop };
 
-constexpr auto idle = std::chrono::microseconds(200);
+constexpr auto idle = std::chrono::milliseconds(1);
 constexpr auto report_every = std::chrono::milliseconds(250);
 
 bool is_random(const SearchPlan& plan) { return plan.enumeration == SearchPlan::Enumeration::random; }
