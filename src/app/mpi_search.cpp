@@ -3,7 +3,7 @@
 // sleeps a millisecond between looks (a rank asks before its last pieces are
 // taken, so no worker waits for the answer), so it costs no core.
 //
-//   rank r -> 0  ask    {subsets counted since the last message, chunks wanted}
+//   rank r -> 0  ask    {subsets counted since the last message, subsets wanted}
 //   0 -> rank r  give   {begin, end}: the next pieces, or an empty range: no more
 //   rank r -> 0  count  {subsets counted since the last message}
 //   rank r -> 0  done   {the same}: its last pieces are counted
@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/combinations.h"
 #include "search/kernels.h"
 #include "search/progress.h"
 
@@ -36,10 +37,33 @@ bool is_random(const SearchPlan& plan) { return plan.enumeration == SearchPlan::
 // Pieces a worker takes at a time: one subtree, or a run of draws.
 std::int64_t chunk_of(const SearchPlan& plan) { return is_random(plan) ? 256 : 1; }
 
+// Subsets a rank asks for per thread: some milliseconds of work, so that the
+// answer comes long before its workers run dry. Pieces differ widely (a
+// subtree holds from one subset to C(n - 2, k - 2)), so asks count subsets.
+constexpr std::int64_t subsets_per_thread = 32768;
+
+// The subsets before each piece, and in all at the end.
+std::vector<std::int64_t> subsets_before(const SearchPlan& plan, std::size_t n_data) {
+  const std::int64_t pieces = piece_count(plan, n_data);
+  std::vector<std::int64_t> before(static_cast<std::size_t>(pieces) + 1, 0);
+  if (is_random(plan)) {
+    for (std::int64_t j = 0; j <= pieces; ++j) before[static_cast<std::size_t>(j)] = j;
+    return before;
+  }
+  const auto prefixes = subtree_prefixes(static_cast<int>(n_data), plan.k);
+  for (std::int64_t j = 0; j < pieces; ++j)
+    before[static_cast<std::size_t>(j) + 1] =
+        before[static_cast<std::size_t>(j)] +
+        count_combinations(
+            static_cast<std::int16_t>(static_cast<int>(n_data) - prefixes[static_cast<std::size_t>(j)][1]),
+            static_cast<std::int8_t>(plan.k - 2));
+  return before;
+}
+
 // Pieces in hand on a rank, taken by its workers a chunk at a time.
 class LocalQueue : public PieceSource {
  public:
-  explicit LocalQueue(std::int64_t chunk) : chunk_(chunk) {}
+  LocalQueue(std::int64_t chunk, const std::vector<std::int64_t>& before) : chunk_(chunk), before_(before) {}
   PieceRange next() override {
     std::unique_lock<std::mutex> lock(mutex_);
     more_.wait(lock, [this] { return !ranges_.empty() || ended_; });
@@ -47,7 +71,7 @@ class LocalQueue : public PieceSource {
     PieceRange& r = ranges_.front();
     const PieceRange out{r.begin, std::min(r.end, r.begin + chunk_)};
     r.begin = out.end;
-    queued_ -= out.size();
+    queued_ -= subsets(out);
     if (r.empty()) ranges_.pop_front();
     return out;
   }
@@ -55,7 +79,7 @@ class LocalQueue : public PieceSource {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ranges_.push_back(r);
-      queued_ += r.size();
+      queued_ += subsets(r);
     }
     more_.notify_all();
   }
@@ -66,13 +90,18 @@ class LocalQueue : public PieceSource {
     }
     more_.notify_all();
   }
+  // The subsets of the pieces in hand.
   std::int64_t queued() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return queued_;
   }
 
  private:
+  std::int64_t subsets(PieceRange r) const {
+    return before_[static_cast<std::size_t>(r.end)] - before_[static_cast<std::size_t>(r.begin)];
+  }
   const std::int64_t chunk_;
+  const std::vector<std::int64_t>& before_;
   mutable std::mutex mutex_;
   std::condition_variable more_;
   std::deque<PieceRange> ranges_;
@@ -83,7 +112,9 @@ class LocalQueue : public PieceSource {
 // Rank 0's pieces not yet handed out, in the enumeration's order.
 class Dispenser {
  public:
-  explicit Dispenser(std::vector<PieceRange> missing) : ranges_(std::move(missing)) {}
+  Dispenser(std::vector<PieceRange> missing, const std::vector<std::int64_t>& before)
+      : before_(before), ranges_(std::move(missing)) {}
+  // At most `most` pieces.
   PieceRange take(std::int64_t most) {
     std::lock_guard<std::mutex> lock(mutex_);
     while (at_ < ranges_.size() && ranges_[at_].empty()) ++at_;
@@ -93,8 +124,22 @@ class Dispenser {
     r.begin = out.end;
     return out;
   }
+  // The fewest pieces (one at least) that hold `wanted` subsets, within one
+  // range of what is left.
+  PieceRange take_subsets(std::int64_t wanted) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (at_ < ranges_.size() && ranges_[at_].empty()) ++at_;
+    if (at_ == ranges_.size()) return {};
+    PieceRange& r = ranges_[at_];
+    const std::int64_t goal = before_[static_cast<std::size_t>(r.begin)] + std::max<std::int64_t>(wanted, 1);
+    const auto end = std::lower_bound(before_.begin() + r.begin + 1, before_.begin() + r.end, goal);
+    const PieceRange out{r.begin, std::min(r.end, static_cast<std::int64_t>(end - before_.begin()))};
+    r.begin = out.end;
+    return out;
+  }
 
  private:
+  const std::vector<std::int64_t>& before_;
   std::mutex mutex_;
   std::vector<PieceRange> ranges_;
   std::size_t at_ = 0;
@@ -192,7 +237,8 @@ SearchCounts distributed_search(const SearchPlan& plan, const SearchTables& tabl
   SearchCounts result;
   if (rank != 0) {
     PieceWorkers workers(plan, tables, ks, first_draw);
-    LocalQueue queue(chunk);
+    const std::vector<std::int64_t> before = subsets_before(plan, tables.n_data);
+    LocalQueue queue(chunk, before);
     std::int64_t reported = 0;
     bool asking = false, no_more = false, done_sent = false;
     auto last_report = std::chrono::steady_clock::now();
@@ -222,9 +268,9 @@ SearchCounts distributed_search(const SearchPlan& plan, const SearchTables& tabl
         }
         const std::int64_t counted = workers.counted();
         const auto now = std::chrono::steady_clock::now();
-        if (!no_more && !asking && queue.queued() < threads * chunk) {
+        if (!no_more && !asking && queue.queued() < threads * subsets_per_thread) {
           // Ask before the last pieces are taken, so the workers never wait for the answer.
-          send(comm, 0, ask, {counted - reported, 2 * threads});
+          send(comm, 0, ask, {counted - reported, 2 * threads * subsets_per_thread});
           reported = counted;
           asking = true;
         } else if (no_more && team.finished() && !done_sent) {
@@ -244,7 +290,8 @@ SearchCounts distributed_search(const SearchPlan& plan, const SearchTables& tabl
   } else {
     const std::int64_t pieces = piece_count(plan, tables.n_data);
     const SearchSnapshot start = run.resume ? *run.resume : SearchSnapshot{};
-    Dispenser dispenser(start.done.missing(pieces));
+    const std::vector<std::int64_t> before = subsets_before(plan, tables.n_data);
+    Dispenser dispenser(start.done.missing(pieces), before);
     DispenserSource own(dispenser, chunk);
     PieceWorkers workers(plan, tables, ks, first_draw, start);
     ProgressDisplay display(*run.console);
@@ -265,7 +312,7 @@ SearchCounts distributed_search(const SearchPlan& plan, const SearchTables& tabl
           const std::vector<std::int64_t> m = take(st);
           remote += m.at(0);
           if (st.MPI_TAG == ask) {
-            const PieceRange r = dispenser.take(m.at(1) * chunk);
+            const PieceRange r = dispenser.take_subsets(m.at(1));
             send(comm, st.MPI_SOURCE, give, {r.begin, r.end});
           } else if (st.MPI_TAG == done) {
             ++finished_ranks;
