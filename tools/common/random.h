@@ -1,7 +1,9 @@
 #pragma once
 // A small seeded generator for the tools: the same seed gives the same numbers
 // on every machine (the standard distributions are library-defined).
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zak::stress {
@@ -26,5 +28,23 @@ class Random {
  private:
   std::uint64_t state_;
 };
+
+// A direction uniformly at random in N dimensions: N Gaussian numbers (drawn
+// again when they are all but zero) divided by their length.
+template <std::size_t N>
+std::array<double, N> random_direction(Random& rng) {
+  std::array<double, N> u;
+  double len2;
+  do {
+    len2 = 0;
+    for (double& x : u) {
+      x = rng.gaussian();
+      len2 += x * x;
+    }
+  } while (len2 < 1e-12);
+  const double len = std::sqrt(len2);
+  for (double& x : u) x /= len;
+  return u;
+}
 
 }  // namespace zak::stress

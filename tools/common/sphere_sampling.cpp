@@ -28,17 +28,7 @@ double share_radius(int n) { return share_radius_for_area(8.0 * pi * pi / 3.0 / 
 std::vector<Point5> random_sphere_points(int n, std::uint64_t seed) {
   Random rng(seed);
   std::vector<Point5> pts(std::max(n, 0));
-  for (Point5& p : pts) {
-    double len2;
-    do {
-      len2 = 0;
-      for (double& c : p) {
-        c = rng.gaussian();
-        len2 += c * c;
-      }
-    } while (len2 < 1e-12);
-    normalise(p);
-  }
+  for (Point5& p : pts) p = random_direction<5>(rng);
   return pts;
 }
 

@@ -86,17 +86,7 @@ Point5 random_in_cap(const Cap& cap, double rho, Random& rng) {
     const double mid = 0.5 * (lo + hi);
     (cap_measure(mid) < target ? lo : hi) = mid;
   }
-  std::array<double, 4> u;
-  double len2;
-  do {
-    len2 = 0;
-    for (double& x : u) {
-      x = rng.gaussian();
-      len2 += x * x;
-    }
-  } while (len2 < 1e-12);
-  for (double& x : u) x /= std::sqrt(len2);
-  return at_angle(cap, 0.5 * (lo + hi), u);
+  return at_angle(cap, 0.5 * (lo + hi), random_direction<4>(rng));
 }
 
 // p itself when it lies within rho of some centre, else its nearest point on
