@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/error.h"
+#include "core/paths.h"
 #include "textio/text_file.h"
 
 namespace zak::report {
@@ -23,8 +24,7 @@ std::optional<fs::path> pref_grid(const fs::path& home) {
   std::string why;
   const auto lines = read_text_lines((home / "pref.txt").string(), &why);
   if (!lines || lines->empty()) return std::nullopt;
-  std::string name = lines->front().substr(0, 300);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  std::string name = field_path(lines->front()).string();
   std::replace(name.begin(), name.end(), '\\', '/');  // names written on the processor's home platform
   if (name.empty()) return std::nullopt;
   return home / name;
