@@ -23,19 +23,15 @@ Axes orthogonal_axes(const Axes& a, double& off) {
     off = 0;
     return a;  // at right angles as given: kept exactly
   }
-  // The unit bisector b and the unit c across it in the plane of the axes:
-  // b + c and b - c are 90 degrees apart, each as far from b as the other.
+  // The unit bisector b and the unit d across it in the plane of the axes:
+  // b + d and b - d are 90 degrees apart, each as far from b as the other.
   Vec b{}, d{};
   for (int i = 0; i < 3; ++i) {
     b[i] = s1[i] + s3[i];
     d[i] = s1[i] - s3[i];
   }
-  auto unit = [](Vec& v) {
-    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    for (double& x : v) x /= n;
-  };
-  unit(b);
-  unit(d);
+  b = unit(b);
+  d = unit(d);
   Vec n1{}, n3{};
   for (int i = 0; i < 3; ++i) {
     n1[i] = b[i] + d[i];

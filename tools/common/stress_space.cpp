@@ -8,9 +8,6 @@ namespace zak::stress {
 namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double deg = pi / 180.0;
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 }  // namespace
 
 Vec line_vector(double trend_deg, double plunge_deg) {

@@ -7,6 +7,7 @@
 // tensors; the angular stress distance of two tensors is the angle between
 // their points. Every point of that sphere is a valid reduced tensor.
 #include <array>
+#include <cmath>
 
 namespace zak::stress {
 
@@ -20,6 +21,18 @@ struct Axes {
 using Vec = std::array<double, 3>;      // x East, y North, z Up
 using Tensor = std::array<double, 9>;   // row-major, symmetric
 using Point5 = std::array<double, 5>;   // unit deviatoric point
+
+// Vector arithmetic, each written once so that every tool gets the same bits.
+inline double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+// v / |v|; a zero vector stays zero.
+inline Vec unit(const Vec& v) {
+  const double n = std::sqrt(dot(v, v));
+  if (n == 0) return v;
+  return {v[0] / n, v[1] / n, v[2] / n};
+}
 
 Vec line_vector(double trend_deg, double plunge_deg);
 // Trend and plunge (degrees) of the downward end of a line.

@@ -1,14 +1,15 @@
 #include "conversion.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+
+#include "stress_space.h"
 
 namespace zak::import {
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using stress::Vec;
 constexpr double deg = 3.14159265358979323846 / 180.0;
 
 double rounded(double v) {
@@ -16,12 +17,8 @@ double rounded(double v) {
   return r == 0 ? 0.0 : r;  // no "-0.00"
 }
 
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vec line_vector(double trend, double plunge) {
-  return {std::sin(trend * deg) * std::cos(plunge * deg), std::cos(trend * deg) * std::cos(plunge * deg),
-          -std::sin(plunge * deg)};
-}
+using stress::dot;
+using stress::line_vector;  // the tools' own: x East, y North, z Up
 
 // Downward pole of the plane (dip direction, dip).
 Vec plane_normal(double dip_direction, double dip) { return line_vector(dip_direction + 180.0, 90.0 - dip); }

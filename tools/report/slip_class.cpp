@@ -8,15 +8,9 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-stress::Vec cross(const stress::Vec& a, const stress::Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dot(const stress::Vec& a, const stress::Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-stress::Vec unit(const stress::Vec& v) {
-  const double n = std::sqrt(dot(v, v));
-  if (n == 0) return v;
-  return {v[0] / n, v[1] / n, v[2] / n};
-}
+using stress::cross;
+using stress::dot;
+using stress::unit;
 
 }  // namespace
 

@@ -52,18 +52,13 @@ void plane_of_normal(const stress::Vec& normal, double& dip_direction, double& d
 }
 
 std::vector<std::vector<NetPoint>> small_circle(const stress::Vec& axis, double angle_deg, int steps) {
-  stress::Vec a = axis;
-  const double len = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
   std::vector<std::vector<NetPoint>> runs;
-  if (len == 0) return runs;
-  for (double& c : a) c /= len;
-  // Two unit vectors perpendicular to the axis.
-  const stress::Vec helper = std::fabs(a[2]) < 0.9 ? stress::Vec{0, 0, 1} : stress::Vec{1, 0, 0};
-  stress::Vec u = {a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2],
-                   a[0] * helper[1] - a[1] * helper[0]};
-  const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  for (double& c : u) c /= ul;
-  const stress::Vec w = {a[1] * u[2] - a[2] * u[1], a[2] * u[0] - a[0] * u[2], a[0] * u[1] - a[1] * u[0]};
+  if (stress::dot(axis, axis) == 0) return runs;
+  const stress::Vec a = stress::unit(axis);
+  // Two unit vectors perpendicular to the axis, across it from a line not near it.
+  const stress::Vec away = std::fabs(a[2]) < 0.9 ? stress::Vec{0, 0, 1} : stress::Vec{1, 0, 0};
+  const stress::Vec u = stress::unit(stress::cross(a, away));
+  const stress::Vec w = stress::cross(a, u);
   const double c = std::cos(angle_deg * deg), s = std::sin(angle_deg * deg);
   std::vector<NetPoint> run;
   double last_z = 0;

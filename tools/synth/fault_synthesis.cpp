@@ -14,15 +14,9 @@ using stress::Vec;
 constexpr double pi = 3.14159265358979323846;
 constexpr double deg = pi / 180.0;
 
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec unit(Vec v) {
-  const double n = std::sqrt(dot(v, v));
-  for (double& c : v) c /= n;
-  return v;
-}
+using stress::cross;
+using stress::dot;
+using stress::unit;
 Vec random_direction(stress::Random& rng) {
   for (;;) {
     Vec v = {rng.gaussian(), rng.gaussian(), rng.gaussian()};
