@@ -17,12 +17,6 @@ constexpr double deg = pi / 180.0;
 using stress::cross;
 using stress::dot;
 using stress::unit;
-Vec random_direction(stress::Random& rng) {
-  for (;;) {
-    Vec v = {rng.gaussian(), rng.gaussian(), rng.gaussian()};
-    if (dot(v, v) > 1e-12) return unit(v);
-  }
-}
 // Rodrigues rotation of v about unit axis k by angle a (radians).
 Vec rotate(const Vec& v, const Vec& k, double a) {
   const Vec kv = cross(k, v);
@@ -95,14 +89,14 @@ std::vector<Fault> synthesize(int count, const std::vector<stress::Axes>& stress
     f.state = s;
     double size = 0;
     do {
-      f.normal = random_direction(rng);
+      f.normal = stress::random_direction<3>(rng);
       if (f.normal[2] > 0)
         for (double& c : f.normal) c = -c;
       f.slip = resolved_shear(tensors[s], f.normal, size);
     } while (size < minimum_shear);
     if (noise_degrees > 0) {
       // Turn plane and slip together (the slip stays in the plane), then the slip within it.
-      const Vec axis = random_direction(rng);
+      const Vec axis = stress::random_direction<3>(rng);
       const double a = noise_degrees * deg * rng.uniform();
       f.normal = unit(rotate(f.normal, axis, a));
       f.slip = rotate(f.slip, axis, a);
