@@ -112,8 +112,10 @@ class LocalQueue : public PieceSource {
 // Rank 0's pieces not yet handed out, in the enumeration's order.
 class Dispenser {
  public:
-  Dispenser(std::vector<PieceRange> missing, const std::vector<std::int64_t>& before)
-      : before_(before), ranges_(std::move(missing)) {}
+  Dispenser(std::vector<PieceRange> missing, const std::vector<std::int64_t>& before, int ranks)
+      : before_(before), ranges_(std::move(missing)), ranks_(ranks) {
+    for (const PieceRange& r : ranges_) left_ += subsets(r);
+  }
   // At most `most` pieces.
   PieceRange take(std::int64_t most) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -122,27 +124,36 @@ class Dispenser {
     PieceRange& r = ranges_[at_];
     const PieceRange out{r.begin, std::min(r.end, r.begin + most)};
     r.begin = out.end;
+    left_ -= subsets(out);
     return out;
   }
   // The fewest pieces (one at least) that hold `wanted` subsets, within one
-  // range of what is left.
+  // range of what is left; towards the end no more than a share of what is
+  // left, so that the ranks finish together.
   PieceRange take_subsets(std::int64_t wanted) {
     std::lock_guard<std::mutex> lock(mutex_);
     while (at_ < ranges_.size() && ranges_[at_].empty()) ++at_;
     if (at_ == ranges_.size()) return {};
     PieceRange& r = ranges_[at_];
+    wanted = std::min(wanted, left_ / (2 * ranks_));
     const std::int64_t goal = before_[static_cast<std::size_t>(r.begin)] + std::max<std::int64_t>(wanted, 1);
     const auto end = std::lower_bound(before_.begin() + r.begin + 1, before_.begin() + r.end, goal);
     const PieceRange out{r.begin, std::min(r.end, static_cast<std::int64_t>(end - before_.begin()))};
     r.begin = out.end;
+    left_ -= subsets(out);
     return out;
   }
 
  private:
+  std::int64_t subsets(PieceRange r) const {
+    return before_[static_cast<std::size_t>(r.end)] - before_[static_cast<std::size_t>(r.begin)];
+  }
   const std::vector<std::int64_t>& before_;
   std::mutex mutex_;
   std::vector<PieceRange> ranges_;
   std::size_t at_ = 0;
+  const int ranks_;
+  std::int64_t left_ = 0;  // subsets not yet handed out
 };
 
 // Rank 0's own team takes from the same store.
@@ -291,7 +302,7 @@ SearchCounts distributed_search(const SearchPlan& plan, const SearchTables& tabl
     const std::int64_t pieces = piece_count(plan, tables.n_data);
     const SearchSnapshot start = run.resume ? *run.resume : SearchSnapshot{};
     const std::vector<std::int64_t> before = subsets_before(plan, tables.n_data);
-    Dispenser dispenser(start.done.missing(pieces), before);
+    Dispenser dispenser(start.done.missing(pieces), before, size);
     DispenserSource own(dispenser, chunk);
     PieceWorkers workers(plan, tables, ks, first_draw, start);
     ProgressDisplay display(*run.console);
