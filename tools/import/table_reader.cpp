@@ -89,7 +89,6 @@ Table read_table(std::string_view text, const std::string& file) {
   Table t;
   const std::size_t start = header_start(text);
   t.delimiter = guess_delimiter(text, start);
-  t.end_line = position_of(text, text.size()).line;
 
   std::unique_ptr<csv_parser, ParserFree> parser(new csv_parser);
   if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) throw Error::at(file, 0, 0, "out of memory");

@@ -16,7 +16,6 @@ struct Table {
   char delimiter = ',';
   std::vector<TableCell> header;
   std::vector<std::vector<TableCell>> rows;  // rows with at least one non-empty cell
-  int end_line = 0;                          // last line of the text
 };
 
 // Reads a table whose first row (after lines starting with '#') is the header.

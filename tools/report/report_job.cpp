@@ -130,7 +130,7 @@ std::string report_tables(const JobReport& r, const Options& o) {
                 &r.groups,  &r.analysis, boot,        o.top,   o.group_angle};
     return json_report(j);
   }
-  TableInput t{&r.results, o.results,     r.grid_file, &r.ranked, &r.groups, &r.analysis, boot ? o.bootstrap : 0,
+  TableInput t{&r.results, o.results,     r.grid_file, &r.ranked, &r.groups, &r.analysis, boot,
                o.top,      o.group_angle, o.linkage,   o.tables};
   return o.format == OutputFormat::tsv ? tsv_tables(t) : text_tables(t);
 }

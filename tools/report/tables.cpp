@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bootstrap.h"
+
 namespace zak::report {
 
 namespace {
@@ -172,8 +174,9 @@ std::string states_text(const TableInput& in, const Tables& t) {
          "(s1 - s2)/(s1 - s3); SHmax azimuth of the largest horizontal stress; regime class of the World Stress Map; "
          "misfits of the data that belong to the state)\n";
   if (!t.confidence_rows.empty()) {
-    out += "\n95% confidence from " + plural(static_cast<std::size_t>(in.bootstrap_replicates), "bootstrap replicate",
-                                              "bootstrap replicates") +
+    const int replicates = in.bootstrap ? in.bootstrap->settings.replicates : 0;
+    out += "\n95% confidence from " +
+           plural(static_cast<std::size_t>(replicates), "bootstrap replicate", "bootstrap replicates") +
            " (cone half-angles around the state's axes in degrees; phi and SHmax from 2.5% to 97.5%)\n";
     out += aligned(t.confidence_header, t.confidence_rows);
   }

@@ -10,6 +10,8 @@
 
 namespace zak::report {
 
+struct Bootstrap;
+
 // Which tables to write, in this order.
 struct TableSet {
   bool states = true, data = true, top = true, groups = true;
@@ -21,7 +23,7 @@ struct TableInput {
   const std::vector<RankedState>* ranked = nullptr;
   const std::vector<Group>* groups = nullptr;
   const StatesAnalysis* analysis = nullptr;
-  int bootstrap_replicates = 0;         // 0: no confidence table
+  const Bootstrap* bootstrap = nullptr;  // none: no confidence table
   std::size_t top = 10;                 // rows of the top and group tables; 0 for all
   double group_angle = 20;
   Linkage linkage = Linkage::greedy;
