@@ -19,9 +19,14 @@ int threads_option(const std::string& value) {
   return static_cast<int>(*n);
 }
 
+namespace {
+
+// Every hardware thread, 1 to max_threads.
 int hardware_threads() {
   return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, max_threads));
 }
+
+}  // namespace
 
 DefaultThreads default_threads() {
   const int hardware = hardware_threads();

@@ -15,9 +15,6 @@ inline constexpr int max_threads = 4096;
 // is a diagnostic.
 int threads_option(const std::string& value);
 
-// Every hardware thread, 1 to max_threads.
-int hardware_threads();
-
 struct DefaultThreads {
   int threads = 1;
   // What was made of an OMP_NUM_THREADS that could not be used as it stands,
