@@ -49,7 +49,7 @@ inline void check_import(const std::uint8_t* data, std::size_t size, const std::
   const std::string table = extra_table_text(d);
   check(std::count(table.begin(), table.end(), '\n') == static_cast<std::ptrdiff_t>(d.size()) + 1, "table lines");
   try {
-    if (d.kind == import::DataKind::fmd) {
+    if (d.kind == DataKind::focal) {
       check(read_fmd_lines(split_lines(file)).size() == 2 * d.size(), "processor's count", file);
     } else {
       check(read_fdt_lines(split_lines(file)).size() == d.size(), "processor's count", file);

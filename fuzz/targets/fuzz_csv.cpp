@@ -6,8 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   zak::import::ImportOptions o;
   o.format = zak::import::InputFormat::csv;
-  if (data[0] % 3 == 1) o.type = zak::import::DataKind::fdt;
-  if (data[0] % 3 == 2) o.type = zak::import::DataKind::fmd;
+  if (data[0] % 3 == 1) o.type = zak::DataKind::geological;
+  if (data[0] % 3 == 2) o.type = zak::DataKind::focal;
   zak::fuzz::check_import(data + 1, size - 1, "fuzz.csv", o);
   return 0;
 }

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.format = InputFormat::psmeca;
   const PsmecaLayout layouts[] = {PsmecaLayout::automatic, PsmecaLayout::aki_richards, PsmecaLayout::two_planes};
   o.psmeca_layout = layouts[data[0] % 3];
-  if ((data[0] / 3) % 2) o.type = DataKind::fdt;
+  if ((data[0] / 3) % 2) o.type = zak::DataKind::geological;
   zak::fuzz::check_import(data + 1, size - 1, "fuzz.meca", o);
   return 0;
 }

@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   zak::import::ImportOptions o;
   o.format = zak::import::InputFormat::quakeml;
-  if (data[0] % 2) o.type = zak::import::DataKind::fdt;
+  if (data[0] % 2) o.type = zak::DataKind::geological;
   zak::fuzz::check_import(data + 1, size - 1, "fuzz.xml", o);
   return 0;
 }

@@ -116,10 +116,10 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
   if (type)
     kind = *type;
   else
-    kind = has_line || (has_rake && has(Role::sense)) ? DataKind::fdt : DataKind::fmd;
-  const bool by_rake = kind == DataKind::fmd || !has_line;
+    kind = has_line || (has_rake && has(Role::sense)) ? DataKind::geological : DataKind::focal;
+  const bool by_rake = kind == DataKind::focal || !has_line;
   std::vector<Role> needed;
-  if (kind == DataKind::fmd) {
+  if (kind == DataKind::focal) {
     if (!has(Role::strike) && !has(Role::dip_direction)) needed.push_back(Role::strike);
     needed.push_back(Role::dip);
     needed.push_back(Role::rake);
@@ -138,7 +138,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
     if (!has(r) && !(r == Role::dip_direction && has(Role::strike))) {
       std::string msg = "no column gives the " + role_title(r) + " (names looked for: " + looked_for(r) + ")";
       if (r == Role::dip_direction) msg += ", nor the strike (" + looked_for(Role::strike) + ")";
-      if (kind == DataKind::fmd && has_line && !has_rake)
+      if (kind == DataKind::focal && has_line && !has_rake)
         msg += "; the table holds fault-slip data: import them with --type fdt";
       throw Error::at(file, t.header.empty() ? 1 : t.header[0].line, 0, msg);
     }
@@ -149,7 +149,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
   std::vector<Role> used = {strike_plane ? Role::strike : Role::dip_direction, Role::dip};
   if (by_rake) {
     used.push_back(Role::rake);
-    if (kind == DataKind::fdt) used.push_back(Role::sense);
+    if (kind == DataKind::geological) used.push_back(Role::sense);
   } else {
     used.insert(used.end(), {Role::slip_trend, Role::slip_plunge, Role::sense});
   }
@@ -190,7 +190,7 @@ void import_table(ImportedData& out, std::string_view text, std::optional<DataKi
     if (by_rake) {
       rd.rake = angle(Role::rake);
       rd.slip_at = where(column.at(Role::rake));
-      if (kind == DataKind::fdt && has(Role::sense))
+      if (kind == DataKind::geological && has(Role::sense))
         rd.stated_sense = read_sense(row[column.at(Role::sense)].text, where(column.at(Role::sense)));
     } else {
       rd.trend = angle(Role::slip_trend);

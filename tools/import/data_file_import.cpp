@@ -30,9 +30,9 @@ std::string value_text(float v) { return number_text(static_cast<double>(v)); }
 
 void import_data_file(ImportedData& out, std::string_view text, DataKind format, std::optional<DataKind> type) {
   const std::string& file = out.source;
-  if (format == DataKind::fdt && type == DataKind::fmd)
+  if (format == DataKind::geological && type == DataKind::focal)
     throw Error::at(file, 0, 0, "fault-slip data cannot become focal mechanisms (--type fmd with a .fdt file)");
-  const bool fdt = format == DataKind::fdt;
+  const bool fdt = format == DataKind::geological;
   std::vector<std::string> lines = split_lines(text);
   FreeFormatReader in(lines);
   const std::vector<ItemSpec> record =

@@ -41,7 +41,7 @@ void write(const std::string& path, const std::string& text) {
 
 std::string data_file_text(const ImportedData& data) {
   std::string text;
-  if (data.kind == DataKind::fmd) {
+  if (data.kind == DataKind::focal) {
     for (const Mechanism& m : data.mechanisms) text += fmd_line({m.strike, m.dip, m.rake}, AngleStyle::two_decimals);
   } else {
     for (const FaultSlip& f : data.faults)

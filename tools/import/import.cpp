@@ -124,8 +124,8 @@ ImportedData import_text(std::string_view text, const std::string& name, const I
     case InputFormat::csv: import_table(out, text, options.type); break;
     case InputFormat::psmeca: import_psmeca(out, text, options.psmeca_layout, options.type); break;
     case InputFormat::quakeml: import_quakeml(out, text, options.type); break;
-    case InputFormat::fdt: import_data_file(out, text, DataKind::fdt, options.type); break;
-    case InputFormat::fmd: import_data_file(out, text, DataKind::fmd, options.type); break;
+    case InputFormat::fdt: import_data_file(out, text, DataKind::geological, options.type); break;
+    case InputFormat::fmd: import_data_file(out, text, DataKind::focal, options.type); break;
     case InputFormat::automatic: break;
   }
   if (out.size() == 0) {

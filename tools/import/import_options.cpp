@@ -35,7 +35,7 @@ bool take_import_option(const tools::CliOption& o, ImportOptions& options) {
   }
   if (o.name == "--type") {
     if (o.value != "fdt" && o.value != "fmd") throw Error::diagnostic("--type needs fdt or fmd, not '" + o.value + "'");
-    options.type = o.value == "fdt" ? DataKind::fdt : DataKind::fmd;
+    options.type = o.value == "fdt" ? DataKind::geological : DataKind::focal;
     return true;
   }
   return false;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace zak::import {
+#include "data/data_kind.h"
 
-enum class DataKind { fdt, fmd };  // geological fault-slip data, focal mechanisms
+namespace zak::import {
 
 // One line of a focal-mechanism data file: a nodal plane and the rake on it
 // (Aki & Richards), degrees.
@@ -23,7 +23,7 @@ struct FaultSlip {
 
 struct ImportedData {
   std::string source;  // the input file, as named
-  DataKind kind = DataKind::fmd;
+  DataKind kind = DataKind::focal;
   // The records, in file order: `mechanisms` for fmd, `faults` for fdt. Values
   // are rounded to 0.01 degree and azimuths lie in 0..360, rakes in -180..180,
   // so that the same mechanisms give the same data file from any input format.
@@ -42,7 +42,7 @@ struct ImportedData {
   int mechanisms_without_planes = 0;    // QuakeML focal mechanisms with no nodal planes
   std::vector<std::string> warnings;    // "FILE:LINE: ..." lines for standard error
 
-  std::size_t size() const { return kind == DataKind::fmd ? mechanisms.size() : faults.size(); }
+  std::size_t size() const { return kind == DataKind::focal ? mechanisms.size() : faults.size(); }
 };
 
 }  // namespace zak::import

@@ -24,8 +24,8 @@ int run(const std::vector<std::string>& args) {
     program.note(c.input + ": passed over " + skipped);
   const std::string extra = write_imported(data, c.output, c.extra);
   const std::size_t n = data.size(), kept = data.extra_names.size();
-  const char* what = data.kind == DataKind::fdt ? (n == 1 ? "fault-slip datum" : "fault-slip data")
-                                                : (n == 1 ? "focal mechanism" : "focal mechanisms");
+  const char* what = data.kind == zak::DataKind::geological ? (n == 1 ? "fault-slip datum" : "fault-slip data")
+                                                           : (n == 1 ? "focal mechanism" : "focal mechanisms");
   if (extra.empty())
     std::printf("%zu %s written to %s (not a regular file: the other columns are not kept)\n", n, what,
                 c.output.c_str());

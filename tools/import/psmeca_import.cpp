@@ -155,7 +155,7 @@ void import_psmeca(ImportedData& out, std::string_view text, PsmecaLayout layout
   if (mismatches > max_warnings)
     out.warnings.push_back(file + ": warning: " + std::to_string(mismatches - max_warnings) +
                            " more lines whose nodal plane 2 is not the auxiliary plane of plane 1");
-  build_data(out, readings, type.value_or(DataKind::fmd));
+  build_data(out, readings, type.value_or(DataKind::focal));
 }
 
 }  // namespace zak::import

@@ -142,7 +142,7 @@ void import_quakeml(ImportedData& out, std::string_view text, std::optional<Data
   if (unknown_preferred > 5)
     out.warnings.push_back(file + ": warning: " + std::to_string(unknown_preferred - 5) +
                            " more events whose preferred focal mechanism is not among theirs");
-  build_data(out, readings, type.value_or(DataKind::fmd));
+  build_data(out, readings, type.value_or(DataKind::focal));
 }
 
 }  // namespace zak::import

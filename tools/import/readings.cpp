@@ -14,16 +14,16 @@ constexpr std::size_t max_mechanisms = 16383;
 
 void build_data(ImportedData& out, const std::vector<Reading>& readings, DataKind kind) {
   out.kind = kind;
-  const std::size_t limit = kind == DataKind::fmd ? max_mechanisms : max_faults;
+  const std::size_t limit = kind == DataKind::focal ? max_mechanisms : max_faults;
   if (readings.size() > limit) {
     const Where at{out.source, readings[limit].line, 0, {}};
-    refuse(at, std::to_string(readings.size()) + (kind == DataKind::fmd ? " focal mechanisms" : " fault-slip data") +
+    refuse(at, std::to_string(readings.size()) + (kind == DataKind::focal ? " focal mechanisms" : " fault-slip data") +
                    ": a job holds at most " + std::to_string(limit) + "; this is the first beyond");
   }
   for (const Reading& r : readings) {
     const double strike = r.by_strike ? r.azimuth : r.azimuth - 90.0;
     const double dip_direction = r.by_strike ? r.azimuth + 90.0 : r.azimuth;
-    if (kind == DataKind::fmd) {
+    if (kind == DataKind::focal) {
       if (!r.by_rake)
         refuse(r.slip_at, "a slip line with a sense letter is fault-slip data, not a focal mechanism (use --type fdt)");
       out.mechanisms.push_back({azimuth_value(strike), steepness_value(r.dip), rake_value(r.rake)});

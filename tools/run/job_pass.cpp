@@ -53,13 +53,13 @@ Error job_error(const Error& e) {
 }  // namespace
 
 std::string data_name(const import::ImportedData& d) {
-  return d.kind == import::DataKind::fmd ? "data.fmd" : "data.fdt";
+  return d.kind == DataKind::focal ? "data.fmd" : "data.fdt";
 }
 
 PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& bar) {
   PassOutcome out;
   const std::string data = data_name(*spec.data);
-  const bool focal = spec.data->kind == import::DataKind::fmd;
+  const bool focal = spec.data->kind == DataKind::focal;
 
   // The job's files, each through the module of its format.
   import::write_imported(*spec.data, (folder / data).string());

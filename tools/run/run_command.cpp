@@ -75,7 +75,7 @@ GridChoice choose_grid(const RunOptions& o, const SharedFiles& shared) {
 
 std::string data_text(const import::ImportedData& d) {
   const std::size_t n = d.size();
-  if (d.kind == import::DataKind::fmd)
+  if (d.kind == DataKind::focal)
     return grouped(static_cast<std::int64_t>(n)) + (n == 1 ? " focal mechanism" : " focal mechanisms");
   return grouped(static_cast<std::int64_t>(n)) + (n == 1 ? " fault-slip datum" : " fault-slip data");
 }
@@ -84,7 +84,7 @@ std::string command_text(const RunOptions& o) {
   std::string t = "zakaran-run " + o.data;
   if (o.import.format != import::InputFormat::automatic)
     t.append(" --format ").append(import::format_name(o.import.format));
-  if (o.import.type) t.append(" --type ").append(*o.import.type == import::DataKind::fdt ? "fdt" : "fmd");
+  if (o.import.type) t.append(" --type ").append(*o.import.type == DataKind::geological ? "fdt" : "fmd");
   if (o.out) t += " --out " + *o.out;
   t += " --k " + std::to_string(o.k) + " --threshold " + std::to_string(o.threshold);
   if (o.grid) t += " --grid " + *o.grid;
@@ -113,7 +113,7 @@ void run_command(const RunOptions& o, const fs::path& program_dir, InterruptGuar
   for (const std::string& w : data.warnings) std::fprintf(log, "zakaran-run: %s\n", w.c_str());
   if (const std::string skipped = import::passed_over_text(data); !skipped.empty())
     std::fprintf(log, "zakaran-run: %s: passed over %s\n", o.data.c_str(), skipped.c_str());
-  const bool focal = data.kind == import::DataKind::fmd;
+  const bool focal = data.kind == DataKind::focal;
   if (data.size() < static_cast<std::size_t>(o.k))
     throw Error::diagnostic(o.data + ": " + data_text(data) + ", too few for subsets of " + std::to_string(o.k) +
                             (focal ? " mechanisms" : " data") + " (--k)");

@@ -236,7 +236,7 @@ TEST(ImportConversion, RakeBecomesTheSlipTheProcessorReadsForIt) {
     for (double dip : {0.0, 0.5, 10.0, 45.0, 60.0, 89.5, 90.0})
       for (double rake : rakes) {
         ImportedData d;
-        d.kind = DataKind::fdt;
+        d.kind = zak::DataKind::geological;
         d.faults.push_back(fault_from_rake(strike, dip, rake));
         std::istringstream line(data_file_text(d));
         float dd, dp, tr, pl;
