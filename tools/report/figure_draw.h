@@ -1,6 +1,6 @@
 #pragma once
-// Drawing helpers shared by the parts of the figure: text, colours, the
-// symbols of axes and rake classes, and the parts themselves.
+// What the parts of the figure draw with: text, colours, the symbols of
+// axes and rake classes, and the parts themselves.
 #include <array>
 #include <string>
 #include <vector>
