@@ -1,6 +1,5 @@
 #include "data/fmd_file.h"
 
-
 #include "core/warnings.h"
 #include "data/geometry.h"
 #include "data/plausible_angles.h"

@@ -23,9 +23,8 @@ struct RecordFile {
 };
 
 // Counts the records of the file, stopping the job at the first one that
-// cannot be read or that `refused` (giving the reason, or an empty text)
-// refuses (for its last value: "Invalid data at line number" with the
-// record's number), and
+// cannot be read or that `refused` refuses (it gives the reason, or an empty
+// text), as "Invalid data at line number" with the record's number, and
 // beyond `max` records ("Too many data"). Blank lines at the end are not a
 // record. The note of each failure names the file's own line.
 template <class Refused>

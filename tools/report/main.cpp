@@ -26,7 +26,7 @@ int run(const std::vector<std::string>& args) {
   }
   zak::set_flush_to_zero();  // the processor's floating-point mode, for its misfits
   JobReport r = analyse_job(o);
-  if (o.split) write_state_files(r, o, *o.split);
+  if (o.split) write_state_files(r, *o.split);
   // The figure first: a failure there leaves no tables half-used by a script.
   if (o.figure) write_report_figure(r, o, *o.figure);
   std::cout << report_tables(r, o);

@@ -97,7 +97,7 @@ JobReport analyse_job(const Options& o) {
   return r;
 }
 
-void write_state_files(JobReport& r, const Options&, const std::string& folder) {
+void write_state_files(JobReport& r, const std::string& folder) {
   std::vector<std::string> inputs;
   for (const NamedFile& f : r.kept) inputs.push_back(f.path.string());
   const auto written = write_split(folder, r.analysis, r.data, inputs);

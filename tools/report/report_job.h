@@ -45,6 +45,6 @@ void write_report_figure(const JobReport& r, const Options& o, const std::string
 
 // --split: the data of each state and the unexplained data, each a data file
 // in `folder`; adds a note.
-void write_state_files(JobReport& r, const Options& o, const std::string& folder);
+void write_state_files(JobReport& r, const std::string& folder);
 
 }  // namespace zak::report
