@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "figure_draw.h"
 #include "figure_style.h"
 #include "mohr.h"
 #include "stress_regime.h"
+#include "value_text.h"
 
 namespace zak::report::draw {
 
@@ -22,16 +22,10 @@ const Colour ink = {0.2, 0.2, 0.2};
 
 stress::Vec vec(const Vec3& v) { return {v.x, v.y, v.z}; }
 
-std::string fmt(const char* f, double v) {
-  if (std::isnan(v)) return "-";
-  char b[64];
-  std::snprintf(b, sizeof b, f, v);
-  return b;
-}
 std::string axis(double trend, double plunge) {
-  std::string t = fmt("%03.0f", trend);
+  std::string t = value_text("%03.0f", trend);
   if (t == "360") t = "000";
-  return t + "/" + fmt("%02.0f", std::max(0.0, plunge));
+  return t + "/" + value_text("%02.0f", std::max(0.0, plunge));
 }
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -144,7 +138,7 @@ void histogram(cairo_t* cr, double left, double bottom, double w, double h, cons
   cairo_stroke(cr);
   font(cr, 9.5);
   rgb(cr, ink);
-  for (double d : {0.0, 90.0, 180.0}) text(cr, X(d), Y(0) + 13, fmt("%.0f", d), 0.5);
+  for (double d : {0.0, 90.0, 180.0}) text(cr, X(d), Y(0) + 13, value_text("%.0f", d), 0.5);
   text(cr, X(0) - 4, Y(top) + 3, std::to_string(top), 1);
   text(cr, X(0) - 4, Y(0) + 3, "0", 1);
   text(cr, X(90), Y(0) + 25, "misfit under state " + std::to_string(state.number) + " (degrees)", 0.5);
@@ -159,7 +153,7 @@ void histogram(cairo_t* cr, double left, double bottom, double w, double h, cons
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   font(cr, 9);
-  text(cr, X(limit) + 3, Y(top) - 4, "threshold " + fmt("%.0f", limit) + "°");
+  text(cr, X(limit) + 3, Y(top) - 4, "threshold " + value_text("%.0f", limit) + "°");
   // Which data are which, above the plot.
   font(cr, 9);
   double kx = X(180);
@@ -200,29 +194,29 @@ void state_panel(cairo_t* cr, double x, double y, const FigureInput& in, std::si
   text(cr, x + 16, y + 12, name);
   const double after = x + 16 + text_width(cr, name) + 10;
   fitted(after, y + 12,
-         std::string(stress::regime_name(st_.regime)) + " · A-phi " + fmt("%.2f", st_.aphi) + " · SHmax " +
-             (std::isnan(st_.shmax) ? std::string("-") : fmt("%03.0f", st_.shmax) + "°"),
+         std::string(stress::regime_name(st_.regime)) + " · A-phi " + value_text("%.2f", st_.aphi) + " · SHmax " +
+             (std::isnan(st_.shmax) ? std::string("-") : value_text("%03.0f", st_.shmax) + "°"),
          10.5);
   fitted(x + 16, y + 27,
          "σ1 " + axis(a.s1_trend, a.s1_plunge) + "    σ2 " + axis(a.s2_trend, a.s2_plunge) + "    σ3 " +
-             axis(a.s3_trend, a.s3_plunge) + "    Φ " + fmt("%.2f", a.phi) + "  (R = 1 − Φ = " +
-             fmt("%.2f", 1 - a.phi) + ")",
+             axis(a.s3_trend, a.s3_plunge) + "    Φ " + value_text("%.2f", a.phi) + "  (R = 1 − Φ = " +
+             value_text("%.2f", 1 - a.phi) + ")",
          10);
   fitted(x + 16, y + 41,
-         std::to_string(st_.hits) + " hits (" + fmt("%.1f", 100 * st_.share) + " %); " +
+         std::to_string(st_.hits) + " hits (" + value_text("%.1f", 100 * st_.share) + " %); " +
              std::to_string(st_.data.size()) +
              (focal ? (st_.data.size() == 1 ? " mechanism" : " mechanisms") : (st_.data.size() == 1 ? " datum" : " data")) +
              " its own (" +
-             std::to_string(st_.explained) + " explained), misfit mean " + fmt("%.1f", st_.mean_misfit) + "°, max " +
-             fmt("%.1f", st_.max_misfit) + "°",
+             std::to_string(st_.explained) + " explained), misfit mean " + value_text("%.1f", st_.mean_misfit) + "°, max " +
+             value_text("%.1f", st_.max_misfit) + "°",
          10);
   if (st_.confidence) {
     const Confidence& c = *st_.confidence;
-    std::string l = "95 % of " + std::to_string(c.replicates) + " replicates: σ1 within " + fmt("%.0f", c.s1_cone) +
-                    "°, σ3 within " + fmt("%.0f", c.s3_cone) + "°, Φ " + fmt("%.2f", c.phi_low) + "–" +
-                    fmt("%.2f", c.phi_high);
+    std::string l = "95 % of " + std::to_string(c.replicates) + " replicates: σ1 within " + value_text("%.0f", c.s1_cone) +
+                    "°, σ3 within " + value_text("%.0f", c.s3_cone) + "°, Φ " + value_text("%.2f", c.phi_low) + "–" +
+                    value_text("%.2f", c.phi_high);
     if (!std::isnan(c.shmax_low) && !std::isnan(c.shmax_high))
-      l += ", SHmax " + fmt("%03.0f", c.shmax_low) + "–" + fmt("%03.0f", c.shmax_high) + "°";
+      l += ", SHmax " + value_text("%03.0f", c.shmax_low) + "–" + value_text("%03.0f", c.shmax_high) + "°";
     fitted(x + 16, y + 55, l, 10);
   }
   const double bottom = y + 190;

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "bootstrap.h"
+#include "value_text.h"
 
 namespace zak::report {
 
 namespace {
-
-std::string fmt(const char* f, double v) {
-  if (std::isnan(v)) return "-";
-  char b[64];
-  std::snprintf(b, sizeof b, f, v);
-  return b;
-}
 
 using Row = std::vector<std::string>;
 
@@ -51,18 +44,18 @@ std::string tsv(const Row& header, const std::vector<Row>& rows) {
 
 // One decimal; a trend that rounds to 360 is 0, and rounding residue never shows as -0.0.
 std::string trend(double v) {
-  std::string s = fmt("%.1f", v);
+  std::string s = value_text("%.1f", v);
   return s == "360.0" ? "0.0" : s == "-0.0" ? "0.0" : s;
 }
 std::string plunge(double v) {
-  std::string s = fmt("%.1f", v);
+  std::string s = value_text("%.1f", v);
   return s == "-0.0" ? "0.0" : s;
 }
 
 void add_axes(Row& r, const AxesView& a, const char* ratio) {
   r.insert(r.end(), {trend(a.s1_trend), plunge(a.s1_plunge), trend(a.s2_trend), plunge(a.s2_plunge),
                      trend(a.s3_trend), plunge(a.s3_plunge)});
-  r.push_back(fmt(ratio, a.phi));
+  r.push_back(value_text(ratio, a.phi));
 }
 
 std::size_t shown(std::size_t n, std::size_t top) { return top == 0 ? n : std::min(n, top); }
@@ -80,7 +73,7 @@ std::string misfit_header(bool for_scripts, std::size_t s) {
 Tables build(const TableInput& in, bool for_scripts) {
   Tables t;
   const char* ratio = for_scripts ? "%.3f" : "%.2f";
-  auto share = [&](double s) { return for_scripts ? fmt("%.4f", s) : fmt("%.1f%%", 100 * s); };
+  auto share = [&](double s) { return for_scripts ? value_text("%.4f", s) : value_text("%.1f%%", 100 * s); };
   if (for_scripts) {
     t.top_header = {"rank", "grid_point", "hits", "share", "s1_trend", "s1_plunge", "s2_trend", "s2_plunge",
                     "s3_trend", "s3_plunge", "phi"};
@@ -124,15 +117,15 @@ Tables build(const TableInput& in, bool for_scripts) {
              share(s.share), std::to_string(s.data.size()), std::to_string(s.explained),
              std::to_string(s.newly_explained), plunge(s.mean_misfit), plunge(s.max_misfit)};
     add_axes(r, s.axes, ratio);
-    r.push_back(fmt(ratio, 1 - s.axes.phi));
+    r.push_back(value_text(ratio, 1 - s.axes.phi));
     r.push_back(trend(s.shmax));
     r.push_back(std::string(stress::regime_name(s.regime)));
-    r.push_back(fmt(for_scripts ? "%.3f" : "%.2f", s.aphi));
+    r.push_back(value_text(for_scripts ? "%.3f" : "%.2f", s.aphi));
     t.state_rows.push_back(r);
     if (s.confidence) {
       const Confidence& c = *s.confidence;
       t.confidence_rows.push_back({std::to_string(s.number), std::to_string(c.replicates), plunge(c.s1_cone),
-                                   plunge(c.s3_cone), fmt(ratio, c.phi_low), fmt(ratio, c.phi_high),
+                                   plunge(c.s3_cone), value_text(ratio, c.phi_low), value_text(ratio, c.phi_high),
                                    trend(c.shmax_low), trend(c.shmax_high)});
     }
   }
@@ -167,7 +160,7 @@ std::string states_text(const TableInput& in, const Tables& t) {
                     " (a datum is explained by a state within " + std::to_string(a.rule.threshold) +
                     " degrees of misfit" + (focal ? " on the better nodal plane" : "") +
                     "; a state after the first must newly explain at least max(k, " +
-                    fmt("%g", 100 * a.rule.min_share) + "% of the data) = " +
+                    value_text("%g", 100 * a.rule.min_share) + "% of the data) = " +
                     std::to_string(a.rule.least_new(a.units)) + ")\n";
   out += aligned(t.state_header, t.state_rows);
   out += "(axes of the group's mean tensor by their downward ends, trend/plunge in degrees; R = 1 - phi = "
@@ -230,7 +223,7 @@ std::string text_tables(const TableInput& in) {
     out += aligned(t.top_header, t.top_rows);
   }
   if (in.tables.groups) {
-    out += "\nGroups of grid points with hits within " + fmt("%g", in.group_angle) + " degrees of stress distance (" +
+    out += "\nGroups of grid points with hits within " + value_text("%g", in.group_angle) + " degrees of stress distance (" +
            (in.linkage == Linkage::greedy ? "around the most-hit points" : "single linkage") + "; " +
            std::to_string(t.group_rows.size()) + " of " + std::to_string(in.groups->size()) +
            "; axes of the hit-weighted mean tensor, radius = farthest member from it)\n";
