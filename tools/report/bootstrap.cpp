@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/error.h"
 #include "core/fp_mode.h"
 #include "core/memory.h"
 #include "grid/grid_point.h"
 #include "processor_link.h"
 #include "random.h"
-#include "core/error.h"
 
 namespace zak::report {
 
@@ -20,11 +20,7 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::uint64_t mix64(std::uint64_t z) {  // the splitmix64 finaliser
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+using stress::mix64;
 
 stress::Axes axes_of(const AxesView& v) { return {v.s1_trend, v.s1_plunge, v.s3_trend, v.s3_plunge, v.phi}; }
 stress::Point5 point_of(const AxesView& v) {
