@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& p) { return p.string(); }
-
 bool is_empty_folder(const fs::path& p) {
   std::error_code ec;
   return fs::is_empty(p, ec) && !ec;
@@ -74,23 +72,23 @@ JobFolder::JobFolder(const fs::path& dir) : shown_(dir) {
   const fs::file_status st = fs::symlink_status(dir_, ec);
   if (fs::exists(st)) {
     if (!fs::is_directory(fs::status(dir_, ec)))
-      throw Error::diagnostic(quoted(shown_) + " exists and is not a folder; name the job folder with --out DIR");
+      throw Error::diagnostic(shown_.string() + " exists and is not a folder; name the job folder with --out DIR");
     if (!is_empty_folder(dir_) && !fs::exists(dir_ / marker_name, ec))
-      throw Error::diagnostic(quoted(shown_) + " is a folder that zakaran-run did not make (it holds no " +
+      throw Error::diagnostic(shown_.string() + " is a folder that zakaran-run did not make (it holds no " +
                               marker_name + "); it is left alone: name another with --out DIR");
     if (!is_empty_folder(dir_) && marker_entries(dir_).empty())
-      throw Error::diagnostic(quoted(shown_ / marker_name) + " is not a zakaran-run marker; " + quoted(shown_) +
+      throw Error::diagnostic((shown_ / marker_name).string() + " is not a zakaran-run marker; " + shown_.string() +
                               " is left alone: name another folder with --out DIR");
     exists_ = true;
   }
   const fs::path parent = dir_.parent_path();
   if (!fs::is_directory(parent, ec))
-    throw Error::diagnostic("cannot make the job folder " + quoted(shown_) + ": there is no folder " +
-                            quoted(shown_.has_parent_path() ? shown_.parent_path() : parent));
+    throw Error::diagnostic("cannot make the job folder " + shown_.string() + ": there is no folder " +
+                            (shown_.has_parent_path() ? shown_.parent_path() : parent).string());
   std::string pattern =
       (parent / std::string(1, '.').append(dir_.filename().string()).append(".zakaran-run-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw Error::diagnostic("cannot make the job folder " + quoted(shown_) + ": " + std::strerror(errno) +
+    throw Error::diagnostic("cannot make the job folder " + shown_.string() + ": " + std::strerror(errno) +
                             "; name one elsewhere with --out DIR");
   // Absolute: the job runs with the staging folder as its current directory.
   staging_ = fs::absolute(pattern).lexically_normal();
@@ -114,12 +112,12 @@ void JobFolder::commit(const std::vector<std::string>& entries) {
   std::lock_guard<std::mutex> hold(lock);
   std::error_code ec;
   auto failed = [&](const std::string& what) {
-    return Error::diagnostic("cannot move the finished job into " + quoted(shown_) + ": " + what + ": " + ec.message());
+    return Error::diagnostic("cannot move the finished job into " + shown_.string() + ": " + what + ": " + ec.message());
   };
   if (!exists_ || is_empty_folder(dir_)) {
     // One rename: the folder appears whole (an empty folder is replaced).
     fs::rename(staging_, dir_, ec);
-    if (ec) throw failed("rename " + quoted(staging_));
+    if (ec) throw failed("rename " + staging_.string());
     committed_ = true;
     return;
   }
@@ -128,7 +126,7 @@ void JobFolder::commit(const std::vector<std::string>& entries) {
   // staging folder's "replaced" and leave with it.
   const fs::path replaced = staging_ / ".replaced";
   fs::create_directory(replaced, ec);
-  if (ec) throw failed("make " + quoted(replaced));
+  if (ec) throw failed("make " + replaced.string());
   std::vector<std::string> old = marker_entries(dir_);
   old.push_back(marker_name);
   auto move_away = [&](const std::string& name) {
@@ -137,7 +135,7 @@ void JobFolder::commit(const std::vector<std::string>& entries) {
   };
   for (const std::string& name : entries) {
     move_away(name);
-    if (ec) throw failed("move aside " + quoted(shown_ / name));
+    if (ec) throw failed("move aside " + (shown_ / name).string());
     fs::rename(staging_ / name, dir_ / name, ec);
     if (ec) throw failed("move in " + name);
   }
