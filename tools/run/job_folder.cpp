@@ -112,7 +112,8 @@ void JobFolder::commit(const std::vector<std::string>& entries) {
   std::lock_guard<std::mutex> hold(lock);
   std::error_code ec;
   auto failed = [&](const std::string& what) {
-    return Error::diagnostic("cannot move the finished job into " + shown_.string() + ": " + what + ": " + ec.message());
+    return Error::diagnostic("cannot move the finished job into " + shown_.string() + ": " + what + ": " +
+                             ec.message());
   };
   if (!exists_ || is_empty_folder(dir_)) {
     // One rename: the folder appears whole (an empty folder is replaced).
