@@ -102,7 +102,7 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
   const RandomGenerator unused;
   for (DataKind kind : {DataKind::geological, DataKind::focal})
     for (int tool_order = 0; tool_order < 2; ++tool_order) {
-      const ToolJob job = tool_job(tool_order ? grid.tool_order : grid.random_order, {kind, o.data, 10.0, 1}, o.threads);
+      const BuiltJob job = tool_job(tool_order ? grid.tool_order : grid.random_order, {kind, o.data, 10.0, 1}, o.threads);
       SearchPlan plan;
       plan.kind = kind;
       HitCounts full_hits, hits;
@@ -181,7 +181,7 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
     }
 
   // Memory: the pruned form's working copy against the full scan's.
-  const ToolJob job = tool_job(grid.tool_order, {DataKind::geological, o.data, 10.0, 1}, o.threads);
+  const BuiltJob job = tool_job(grid.tool_order, {DataKind::geological, o.data, 10.0, 1}, o.threads);
   const SearchTables full(job.tables, SearchForm::full), pruned(job.tables, SearchForm::pruned);
   const PrunedTables& p = *pruned.pruned;
   const double full_bytes = static_cast<double>(full.fitness16.size * 2 + full.match_bits.size * 8);

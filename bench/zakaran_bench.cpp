@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   }
 
   const auto t_fill = std::chrono::steady_clock::now();
-  RealisticJob job = realistic_job({large ? large_data : n_data, n_grid, 0.3, 1}, threads);
+  BuiltJob job = realistic_job({large ? large_data : n_data, n_grid, 0.3, 1}, threads);
   const int job_data = static_cast<int>(job.data.size());
   const std::size_t job_grid = job.grid.size();
   std::printf("job: n_data %d, n_grid %zu, k 5; grid and tables in %.2f s\n", job_data, job_grid,

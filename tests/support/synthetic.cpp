@@ -135,11 +135,18 @@ Tables random_tables(const RandomTablesShape& s) {
   return t;
 }
 
-RealisticJob realistic_job(const RealisticJobShape& s, int threads) {
+WeightTable gaussian_weights() {
+  WeightTable w{};
+  for (int a = 0; a <= 180; ++a)
+    w[static_cast<std::size_t>(a)] = static_cast<std::int16_t>(std::lround(200.0 * std::exp(-(a / 30.0) * (a / 30.0))));
+  return w;
+}
+
+BuiltJob realistic_job(const RealisticJobShape& s, int threads) {
   constexpr int phis = 6;
   double step = 5.0;
   while (walk_grid(step, phis, [](double, double, double, double) {}) > s.n_grid) step += 0.25;
-  RealisticJob job;
+  BuiltJob job;
   walk_grid(step, phis, [&](double t, double p, double a, double f) { job.grid.push_back(grid_point_of(t, p, a, f)); });
   job.data.assign(static_cast<std::size_t>(s.n_data), FaultDatum{});
   Draw draw(s.seed);
@@ -158,10 +165,7 @@ RealisticJob realistic_job(const RealisticJobShape& s, int threads) {
     fd.slip = {static_cast<float>(sl.x), static_cast<float>(sl.y), static_cast<float>(sl.z)};
     fd.sense = 'N';
   }
-  for (int a = 0; a <= 180; ++a)
-    job.weights[static_cast<std::size_t>(a)] =
-        static_cast<std::int16_t>(std::lround(200.0 * std::exp(-(a / 30.0) * (a / 30.0))));
-  job.misfit_threshold = 30;
+  job.weights = gaussian_weights();
   job.tables = allocate_tables(job.grid.size(), job.data.size());
   fill_tables(job.tables, job.grid, job.data, job.weights, job.misfit_threshold, threads);
   return job;

@@ -26,24 +26,30 @@ struct RandomTablesShape {
 };
 Tables random_tables(const RandomTablesShape& shape);
 
+// A job built in memory: its grid, data, weights and threshold, and the
+// tables filled from them.
+struct BuiltJob {
+  std::vector<GridPoint> grid;
+  std::vector<FaultDatum> data;
+  WeightTable weights{};
+  std::int32_t misfit_threshold = 30;
+  Tables tables;
+};
+
+// The weights of the built jobs: 200 exp(-(a/30)^2) for a misfit of a degrees.
+WeightTable gaussian_weights();
+
 // Fault data against a grid of real stress tensors: most data fit one stress
 // state within a few degrees, the rest are random; grid points are laid out
-// so that consecutive points lie near each other in stress space. Weights
-// fall off like a Gaussian of misfit around 30 degrees, threshold 30 degrees.
+// so that consecutive points lie near each other in stress space. The
+// Gaussian weights, threshold 30 degrees.
 struct RealisticJobShape {
   int n_data = 80;
   int n_grid = 20000;  // approximate
   double outliers = 0.3;
   std::uint32_t seed = 1;
 };
-struct RealisticJob {
-  std::vector<GridPoint> grid;
-  std::vector<FaultDatum> data;
-  WeightTable weights{};
-  std::int32_t misfit_threshold = 0;
-  Tables tables;
-};
 // The tables are filled on `threads` threads.
-RealisticJob realistic_job(const RealisticJobShape& shape, int threads);
+BuiltJob realistic_job(const RealisticJobShape& shape, int threads);
 
 }  // namespace zak

@@ -1,17 +1,14 @@
 #pragma once
 // Jobs made as a user makes them: a grid from the grid tool's own code, fault
 // data or focal mechanisms from the synthetic-data tool's own code, both read
-// through the processor's readers, a Gaussian-like weight table and the
-// processor's table fill. Test and benchmark fixtures, not part of the programs.
+// through the processor's readers, the Gaussian weights and the processor's
+// table fill. Test and benchmark fixtures, not part of the programs.
 #include <cstdint>
 #include <vector>
 
 #include "data/data_kind.h"
-#include "data/fault_datum.h"
-#include "grid/grid_point.h"
-#include "grid/tables.h"
-#include "grid/weight_table.h"
 #include "stress_space.h"
+#include "synthetic.h"
 
 namespace zak {
 
@@ -33,14 +30,7 @@ struct ToolJobShape {
   double noise = 10.0;
   std::uint64_t seed = 1;
 };
-struct ToolJob {
-  std::vector<GridPoint> grid;
-  std::vector<FaultDatum> data;
-  WeightTable weights{};
-  std::int32_t misfit_threshold = 30;
-  Tables tables;
-};
 // The tables are filled on `threads` threads.
-ToolJob tool_job(const std::vector<stress::Point5>& grid, const ToolJobShape& shape, int threads);
+BuiltJob tool_job(const std::vector<stress::Point5>& grid, const ToolJobShape& shape, int threads);
 
 }  // namespace zak
