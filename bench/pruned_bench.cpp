@@ -6,6 +6,8 @@
 // each search's time includes building its working copy of the tables.
 #include "pruned_bench.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,6 +84,27 @@ std::int64_t floor_walk(const PrunedTables& t, bool focal) {
   return found;
 }
 
+// How many of `threads` cores the machine gives this process now: a loop of
+// pure arithmetic timed on one thread and on all (other jobs on a shared
+// machine take cores away; the scaling figures are to be read against it).
+double cores_available(int threads) {
+  auto spin = [](int team) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::uint64_t sink = 0;
+#pragma omp parallel num_threads(team) reduction(+ : sink)
+    {
+      std::uint64_t x = 1;
+      for (long i = 0; i < 100000000; ++i) x = x * 6364136223846793005ull + 1442695040888963407ull;
+      sink += x;
+    }
+    volatile std::uint64_t keep = sink;
+    (void)keep;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  const double one = spin(1);
+  return threads * one / spin(threads);
+}
+
 struct FormRun {
   double one = 0, all = 0;  // seconds on one thread and on all
   PrunedCounts counts;      // of the one-thread run
@@ -99,6 +122,8 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - t_grid).count());
   std::printf("  ratios: the full scan's time / this time, on as many threads; scaling: the one-thread time /\n"
               "  (threads x the all-threads time); touched: points summed per subset / n_grid (the full scan: 100 %%)\n");
+  std::printf("  cores the machine gives this run now: %.1f of %d (a loop of arithmetic on one thread and on all)\n",
+              cores_available(o.threads), o.threads);
   const RandomGenerator unused;
   for (DataKind kind : {DataKind::geological, DataKind::focal})
     for (int tool_order = 0; tool_order < 2; ++tool_order) {
@@ -121,8 +146,8 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
       std::printf("\n  %s job, grid in %s order (%lld of %lld subsets with a matching point)\n",
                   kind == DataKind::focal ? "focal" : "geological", tool_order ? "the grid tool's" : "random",
                   static_cast<long long>(subsets), static_cast<long long>(count_combinations(o.data, 5)));
-      std::printf("    %-34s %8s %7s %8s %7s %8s %9s %9s\n", "", "1 thread", "ratio", "threads", "ratio", "scaling",
-                  "touched", "setup");
+      std::printf("    %-34s %8s %7s %8s %7s %8s %9s  %s\n", "", "1 thread", "ratio", "threads", "ratio", "scaling",
+                  "touched", "copy 1 / all threads");
       std::printf("    %-34s %7.3fs %7s %7.3fs %7s %8.2f%s\n", "full scan", full1, "1", fullN, "1",
                   full1 / (o.threads * fullN), full_same ? "" : "  MISMATCH: threads");
       std::printf("    %-34s %7.3fs %6.1fx %8s %7s %8s %9s   (enumeration and match test alone)\n", "floor", floor1,
@@ -142,20 +167,20 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
                           {console, o.threads});
           });
           run.same = run.same && hits == full_hits;
-          const double setup = best_seconds(o.repeat, [&] { SearchTables(job.tables, SearchForm::pruned, 1, layout); });
-          const double setupN = best_seconds(o.repeat, [&] { SearchTables(job.tables, SearchForm::pruned, o.threads, layout); });
-          const SearchTables built(job.tables, SearchForm::pruned, o.threads, layout);
-          const double searchN = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
-          std::printf("      (setup on all threads %.4f s, search alone on all threads %.4f s)\n", setupN, searchN);
+          // The working copy alone, on one thread and on all.
+          const double setup1 = best_seconds(o.repeat, [&] { SearchTables(job.tables, SearchForm::pruned, 1, layout); });
+          const double setupN =
+              best_seconds(o.repeat, [&] { SearchTables(job.tables, SearchForm::pruned, o.threads, layout); });
+
           const PrunedCounts& c = run.counts;
           const double touched = c.subsets ? static_cast<double>(c.summed * 64 + c.blocks * static_cast<std::int64_t>(block)) /
                                                  static_cast<double>(c.subsets) / static_cast<double>(job.grid.size())
                                            : 0;
           const std::string name = std::string("pruned, ") + (file_order ? "file order" : "similarity order") +
                                    ", block " + std::to_string(block);
-          std::printf("    %-34s %7.3fs %6.1fx %7.3fs %6.1fx %8.2f %8.2f%% %8.3fs%s\n", name.c_str(), run.one,
+          std::printf("    %-34s %7.3fs %6.1fx %7.3fs %6.1fx %8.2f %8.2f%%  %.3f / %.3f s%s\n", name.c_str(), run.one,
                       full1 / run.one, run.all, fullN / run.all, run.one / (o.threads * run.all), 100 * touched,
-                      setup, run.same ? "" : "  MISMATCH");
+                      setup1, setupN, run.same ? "" : "  MISMATCH");
           if (!file_order && block == 64)
             std::printf("      per subset with a matching point: %.1f matching points, %.2f words summed for them,\n"
                         "      %.2f other blocks bounded, %.2f scanned, %.2f prefix blocks summed; %.0f %% of them hits\n",

@@ -57,11 +57,12 @@ class PrunedWorker final : public SubsetWorker {
   PrunedWorker(const PrunedTables& t, const KernelSet& ks)
       : t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_), room_(t), step_(room_.step) {
     for (int j = 0; j < K; ++j) words_[static_cast<std::size_t>(j)] = MatchWords(t.words);
-    for (auto& s : sum_) s.allocate(t.stride);
+    for (int j = 2; j < K; ++j) sum_[static_cast<std::size_t>(j)].allocate(t.stride);  // levels 2 .. K - 1
     for (auto& b : bound_) {
       b.allocate(t.block_stride);
       std::fill(b.data(), b.data() + t.block_stride, PrunedTables::padding_bound);
     }
+    dense_.allocate(t.words);
     group_bound_.allocate(t.group_stride);
     std::fill(group_bound_.data(), group_bound_.data() + t.group_stride, PrunedTables::padding_bound);
     cache_epoch_.assign(t.block_stride, 0);
@@ -92,16 +93,24 @@ class PrunedWorker final : public SubsetWorker {
     step_.n_rows = r;
     step_.prefix_max = bound;
     step_.prefix_group_max = group_bound_.data();
+    std::uint64_t* prefix = dense_.data();
+    const std::size_t words = t_.words;
     for (std::size_t s = 0; s < count; ++s) {
       const std::int16_t* e = subsets + s * 5;
+      // The match rows ANDed whole, with vectors, until none is left (most
+      // subsets end here); then the prefix's words kept sparse for the step.
+      bool any = ks_.and_rows_any(prefix, t_.M(e[0]), t_.M(e[1]), words);
+      for (int j = 2; j < r && any; ++j) any = ks_.and_rows_any(prefix, prefix, t_.M(e[j]), words);
+      if (!any || !ks_.and_any(prefix, t_.M(e[r]), words)) continue;  // no point matches every datum
       mw.n = 0;
-      const std::uint64_t* m0 = t_.M(e[0]);
-      const std::uint64_t* m1 = t_.M(e[1]);
-      const std::uint64_t* m2 = t_.M(e[2]);
-      const std::uint64_t* m3 = r > 3 ? t_.M(e[3]) : m2;
-      for (std::size_t w = 0; w < t_.words; ++w)
-        if (const std::uint64_t b = m0[w] & m1[w] & m2[w] & m3[w]) mw.push(w, b);
-      if (mw.n == 0) continue;  // no point matches every datum
+      for (std::size_t w = 0; w < words; w += 4) {
+        const std::size_t end = std::min(words, w + 4);
+        std::uint64_t some = 0;
+        for (std::size_t i = w; i < end; ++i) some |= prefix[i];
+        if (some)
+          for (std::size_t i = w; i < end; ++i)
+            if (prefix[i]) mw.push(i, prefix[i]);
+      }
       const std::int16_t* b0 = t_.B(e[0]);
       for (int j = 1; j < r - 1; ++j, b0 = bound) ks_.add_rows(bound, b0, t_.B(e[j]), t_.block_stride);
       ks_.add_rows_max(bound, group_bound_.data(), b0, t_.B(e[r - 1]), t_.block_stride, PrunedTables::group);
@@ -259,6 +268,7 @@ class PrunedWorker final : public SubsetWorker {
   std::array<MatchWords, K> words_;  // levels 2 .. K - 1 (level 0: a drawn subset's)
   std::array<AlignedArray<std::int16_t>, K> sum_, bound_;
   AlignedArray<std::int16_t> group_bound_;
+  AlignedArray<std::uint64_t> dense_;  // a drawn subset's first two match rows, ANDed
   std::vector<std::uint32_t> cache_epoch_;
   std::array<bool, K> ready_{};
   bool top_ready_ = false;
