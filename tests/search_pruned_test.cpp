@@ -344,6 +344,10 @@ TEST(PrunedKernels, RowSumsWithBlockMaximaMatchPlainLoops) {
     }
     for (const KernelSet* ks : available_sets()) {
       SCOPED_TRACE(std::string(ks->name) + " block " + std::to_string(block));
+      // The block bounds' rows: a multiple of 64 elements, added in place.
+      std::vector<std::int16_t> bounds(a.begin(), a.begin() + 320);
+      ks->add_rows(bounds.data(), bounds.data(), b.data(), 320);
+      for (std::size_t i = 0; i < 320; ++i) ASSERT_EQ(bounds[i], a[i] + b[i]);
       std::vector<std::int16_t> sum(n), most(n / block);
       ks->add_rows_max(sum.data(), most.data(), a.data(), b.data(), n, block);
       for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(sum[i], a[i] + b[i]);

@@ -16,7 +16,7 @@ inline constexpr std::int16_t padding_fitness = -1000;
 
 struct KernelSet {
   const char* name;
-  // dst = a + b over n 16-bit elements (n a multiple of kernel_block).
+  // dst = a + b over n 16-bit elements (n a multiple of 64; in place allowed).
   void (*add_rows)(std::int16_t* dst, const std::int16_t* a, const std::int16_t* b, std::size_t n);
   // dst = a AND b over `words` 64-bit words; whether any bit is set.
   bool (*and_rows_any)(std::uint64_t* dst, const std::uint64_t* a, const std::uint64_t* b, std::size_t words);

@@ -31,7 +31,6 @@ struct MatchWords {
 class StepRoom {
  public:
   explicit StepRoom(const PrunedTables& t) : word_(t.words), bits_(t.words), done_(t.group_stride, 0) {
-    sums_.allocate(t.words * 64);
     step.original = t.original.data();
     step.block_first = t.block_first.data();
     step.group_first = t.group_first.data();
@@ -39,8 +38,14 @@ class StepRoom {
     step.n_groups = t.group_stride;
     step.scratch_word = word_.data();
     step.scratch_bits = bits_.data();
-    step.scratch_sums = sums_.data();
     step.scratch_done = done_.data();
+  }
+  // Room for the sums of the step's match words, grown as needed (a few
+  // dozen words, not the whole grid).
+  void fit(std::size_t match_words) {
+    if (sums_.size >= match_words * 64) return;
+    sums_.allocate(std::max<std::size_t>(match_words, 64) * 64);
+    step.scratch_sums = sums_.data();
   }
   PrunedStep step{};
 
@@ -118,6 +123,7 @@ class PrunedWorker final : public SubsetWorker {
       step_.match_words = mw.word.data();
       step_.match_bits = mw.bits.data();
       step_.n_match_words = mw.n;
+      room_.fit(mw.n);
       score(e[r]);
     }
   }
@@ -205,6 +211,7 @@ class PrunedWorker final : public SubsetWorker {
     step_.match_words = words_[top].word.data();
     step_.match_bits = words_[top].bits.data();
     step_.n_match_words = words_[top].n;
+    room_.fit(words_[top].n);
     ++counts_.prefixes;
     top_ready_ = true;
   }
