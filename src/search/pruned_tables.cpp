@@ -13,16 +13,18 @@ namespace {
 
 std::size_t round_up(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
 
-// The spread (n times the variance) of datum d's fitness over ids[lo, hi).
+// The spread (count times the variance) of datum d's fitness over
+// ids[lo, hi), from at most about 1024 points evenly spaced there.
 double spread(const Tables& t, std::size_t d, const std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi) {
   const std::int8_t* f = t.fitness_row(d);
-  std::int64_t s = 0, s2 = 0;
-  for (std::size_t i = lo; i < hi; ++i) {
+  const std::size_t step = std::max<std::size_t>((hi - lo) / 1024, 1);
+  std::int64_t s = 0, s2 = 0, n = 0;
+  for (std::size_t i = lo; i < hi; i += step, ++n) {
     const std::int64_t v = f[ids[i]];
     s += v;
     s2 += v * v;
   }
-  return static_cast<double>(s2) - static_cast<double>(s) * static_cast<double>(s) / static_cast<double>(hi - lo);
+  return static_cast<double>(s2) - static_cast<double>(s) * static_cast<double>(s) / static_cast<double>(n);
 }
 
 // Splits ids[lo, hi) at a whole number of blocks by the datum whose fitness
