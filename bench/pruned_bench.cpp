@@ -181,12 +181,20 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
           std::printf("    %-34s %7.3fs %6.1fx %7.3fs %6.1fx %8.2f %8.2f%%  %.3f / %.3f s%s\n", name.c_str(), run.one,
                       full1 / run.one, run.all, fullN / run.all, run.one / (o.threads * run.all), 100 * touched,
                       setup1, setupN, run.same ? "" : "  MISMATCH");
-          if (!file_order && block == 64)
+          if (!file_order && block == 64) {
+            // The search alone, its working copy built before.
+            const SearchTables built(job.tables, SearchForm::pruned, o.threads, layout);
+            const double alone1 = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
+            const double aloneN = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
+            std::printf("      the search alone (its working copy built before): %.3f s on 1 thread, %.3f s on %d,"
+                        " scaling %.2f\n",
+                        alone1, aloneN, o.threads, alone1 / (o.threads * aloneN));
             std::printf("      per subset with a matching point: %.1f matching points, %.2f words summed for them,\n"
                         "      %.2f other blocks bounded, %.2f scanned, %.2f prefix blocks summed; %.0f %% of them hits\n",
                         c.matching / std::max(1.0, double(c.subsets)), c.summed / std::max(1.0, double(c.subsets)),
                         c.bounded / std::max(1.0, double(c.subsets)), c.blocks / std::max(1.0, double(c.subsets)),
                         c.filled / std::max(1.0, double(c.subsets)), 100.0 * c.hits / std::max(1.0, double(c.subsets)));
+          }
         }
       // Random subsets of the same job.
       SearchPlan random = plan;

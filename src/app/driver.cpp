@@ -194,7 +194,7 @@ PreparedJob prepare_job(const Project& project, std::string_view home, const Job
     fill_tables(tables, grid.points, job.data, weights.weights, job.prefs.misfit_threshold, options.threads);
     // Once the search has its working copy, nothing reads the byte tables:
     // releasing them keeps the job's peak at the tables plus the copy.
-    job.tables = std::make_unique<SearchTables>(tables);
+    job.tables = std::make_unique<SearchTables>(tables, options.threads);
   }
   if (!options.checkpoint.path.empty())
     job.checkpoint =
