@@ -139,6 +139,18 @@ TEST(Mpi, InputErrorGivesTheOneProcessReport) {
       EXPECT_FALSE(d.exists("res.txt"));
     }
   }
+  // A results file that cannot be written, met by rank 0 after the search.
+  {
+    test::TempDir d;
+    lay_out(d, job);
+    d.write("project.txt", "faults.fdt\nmissing/res.txt\n5\ng\n0\nF\n");
+    const test::RunResult one = test::run_zakaran(d.path(), {"project.txt"});
+    ASSERT_EQ(one.status, 1);
+    const test::RunResult r = run_mpi(d.path(), 2, {"project.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(console_text(r.out), console_text(one.out));
+    EXPECT_EQ(r.err, one.err);
+  }
   // Ranks 1 and 2 in a folder where the data are bad, rank 0 where they are
   // good: rank 0 shows the failing rank's report, and no rank waits.
   test::TempDir good, bad;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,28 @@ int report_failure(Console& console, std::ostream& err, const Error& e, bool may
   err.flush();
   if (e.is_report() && may_wait) wait_for_enter();
   return 1;
+}
+
+int report_out_of_memory(Console& console, std::ostream& err) {
+  console.flush();
+  err << "zakaran: out of memory\n";
+  return 1;
+}
+
+int run_reported(Console& console, std::ostream& err, Warnings& warnings, const std::function<int()>& work) {
+  try {
+    const int status = work();
+    warnings.finish();
+    return status;
+  } catch (const Error& e) {
+    console.flush();
+    warnings.finish();
+    return report_failure(console, err, e);
+  } catch (const std::bad_alloc&) {
+    console.flush();
+    warnings.finish();
+    return report_out_of_memory(console, err);
+  }
 }
 
 CommandLine read_command_line(int argc, char** argv, std::ostream& out, std::ostream& err, const ProgramName& program) {
@@ -259,20 +282,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err) {
   set_flush_to_zero();
   Console console(out);
   Warnings warnings(&err, "zakaran");
-  try {
-    const int status = run(argc, argv, console, out, err, warnings);
-    warnings.finish();
-    return status;
-  } catch (const Error& e) {
-    console.flush();
-    warnings.finish();
-    return report_failure(console, err, e);
-  } catch (const std::bad_alloc&) {
-    console.flush();
-    warnings.finish();
-    err << "zakaran: out of memory\n";
-    return 1;
-  }
+  return run_reported(console, err, warnings, [&] { return run(argc, argv, console, out, err, warnings); });
 }
 
 }  // namespace zak

@@ -2,6 +2,7 @@
 // The programs' start: command line, home directory, banner, project file
 // and settings echo, and the report of a failure. zakaran runs them in
 // order (run_program); zakaran-mpi runs the same steps on every rank.
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -45,5 +46,12 @@ StartedJob start_job(int argc, char** argv, const CommandLine& cl, Console& cons
 // for ENTER on a terminal when `may_wait`) or the one-line diagnostic on
 // `err`, and its note. Returns the exit status, 1.
 int report_failure(Console& console, std::ostream& err, const Error& e, bool may_wait = true);
+// Shows that memory ran out: the console so far, then one line on `err`. Returns 1.
+int report_out_of_memory(Console& console, std::ostream& err);
+
+// Runs `work`, then says the warnings; what `work` throws (an Error, or
+// memory running out) is reported after them as a failure. Returns the
+// status `work` returns, or 1.
+int run_reported(Console& console, std::ostream& err, Warnings& warnings, const std::function<int()>& work);
 
 }  // namespace zak

@@ -67,10 +67,7 @@ struct Outcome {
 
 // Shows a failure as the one-process program does.
 int report(Console& console, std::ostream& err, const Outcome& o, bool may_wait) {
-  if (o.error) return report_failure(console, err, *o.error, may_wait);
-  console.flush();
-  err << "zakaran: out of memory\n";
-  return 1;
+  return o.error ? report_failure(console, err, *o.error, may_wait) : report_out_of_memory(console, err);
 }
 
 }  // namespace
@@ -170,21 +167,11 @@ int run_mpi_program(int argc, char** argv, std::ostream& out, std::ostream& err_
   }
   job->tables.reset();
   if (rank != 0) return 0;
-  try {
+  return run_reported(console, err, warnings, [&] {
     finish_job(started.project, *job, hits);
-  } catch (const Error& e) {
     console.flush();
-    warnings.finish();
-    return report_failure(console, err, e);
-  } catch (const std::bad_alloc&) {
-    console.flush();
-    warnings.finish();
-    err << "zakaran: out of memory\n";
-    return 1;
-  }
-  console.flush();
-  warnings.finish();
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace zak
