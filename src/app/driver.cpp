@@ -47,7 +47,7 @@ void check_plan(const SearchPlan& plan, const Project& project, std::size_t n_da
   if (n_data > 0 && units < static_cast<std::size_t>(plan.k))
     warnings.add(project.data_file.native(), 0,
                  counted + ", fewer than k = " + std::to_string(plan.k) + ": there is no subset to examine");
-  if (plan.enumeration == SearchPlan::Enumeration::random && static_cast<std::size_t>(plan.k) > units)
+  if (plan.is_random() && static_cast<std::size_t>(plan.k) > units)
     throw Error::in(routine, "Too few data for subset size k")
         .with_note("a random subset of k = " + std::to_string(plan.k) + " needs as many " +
                    (focal ? "mechanisms" : "data") + "; " + shown_name(project.data_file) + " holds " + counted);

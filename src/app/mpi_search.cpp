@@ -32,10 +32,8 @@ enum Tag : int { ask = 1, give, count, done, gather, stop };
 constexpr auto idle = std::chrono::milliseconds(1);
 constexpr auto report_every = std::chrono::milliseconds(250);
 
-bool is_random(const SearchPlan& plan) { return plan.enumeration == SearchPlan::Enumeration::random; }
-
 // Pieces a worker takes at a time: one subtree, or a run of draws.
-std::int64_t chunk_of(const SearchPlan& plan) { return is_random(plan) ? 256 : 1; }
+std::int64_t chunk_of(const SearchPlan& plan) { return plan.is_random() ? 256 : 1; }
 
 // Subsets a rank asks for per thread: some milliseconds of work, so that the
 // answer comes long before its workers run dry. Pieces differ widely (a
@@ -46,7 +44,7 @@ constexpr std::int64_t subsets_per_thread = 32768;
 std::vector<std::int64_t> subsets_before(const SearchPlan& plan, std::size_t n_data) {
   const std::int64_t pieces = piece_count(plan, n_data);
   std::vector<std::int64_t> before(static_cast<std::size_t>(pieces) + 1, 0);
-  if (is_random(plan)) {
+  if (plan.is_random()) {
     for (std::int64_t j = 0; j <= pieces; ++j) before[static_cast<std::size_t>(j)] = j;
     return before;
   }

@@ -16,8 +16,6 @@ namespace zak {
 
 namespace {
 
-bool is_random(const SearchPlan& plan) { return plan.enumeration == SearchPlan::Enumeration::random; }
-
 PieceRange clipped(PieceRange r, std::int64_t total) {
   r.begin = std::max<std::int64_t>(r.begin, 0);
   r.end = std::min(r.end, total);
@@ -49,7 +47,7 @@ SearchCounts count_range(const SearchPlan& plan, const SearchTables& tables, Pie
   r = clipped(r, piece_count(plan, tables.n_data));
   if (r.empty()) return out;
   const auto worker = make_subset_worker(plan, tables, ks);
-  if (is_random(plan)) {
+  if (plan.is_random()) {
     std::vector<std::uint8_t> flags(tables.n_data + 1);
     std::vector<std::int16_t> subsets;
     constexpr std::int64_t batch = 4096;
@@ -101,7 +99,7 @@ SearchCounts PieceWorkers::take_counts() {
 }
 
 void PieceWorkers::run(PieceSource& source, int threads, const PieceProgress& progress) {
-  const bool random = is_random(plan_);
+  const bool random = plan_.is_random();
   const std::size_t n_data = tables_.n_data;
   const std::int64_t total = piece_count(plan_, n_data);
   const auto prefixes =

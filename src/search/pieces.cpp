@@ -56,7 +56,7 @@ std::vector<std::array<std::int16_t, 2>> subtree_prefixes(int n, int k) {
 
 std::int64_t piece_count(const SearchPlan& plan, std::size_t n_data) {
   if (plan.k != 4 && plan.k != 5) return 0;
-  if (plan.enumeration == SearchPlan::Enumeration::random) return plan.random_subsets > 0 ? plan.random_subsets : 0;
+  if (plan.is_random()) return plan.random_subsets > 0 ? plan.random_subsets : 0;
   // (i1, i2) with 1 <= i1 < i2 <= n - (k - 2): C(n - k + 2, 2) prefixes.
   const std::int64_t m = static_cast<std::int64_t>(n_data) - plan.k + 2;
   return m >= 2 ? m * (m - 1) / 2 : 0;
@@ -67,7 +67,7 @@ std::int64_t subsets_in(const SearchPlan& plan, std::size_t n_data, PieceRange r
   r.begin = std::max<std::int64_t>(r.begin, 0);
   r.end = std::min(r.end, total);
   if (r.empty()) return 0;
-  if (plan.enumeration == SearchPlan::Enumeration::random) return r.size();
+  if (plan.is_random()) return r.size();
   const int n = static_cast<int>(n_data);
   const auto prefixes = subtree_prefixes(n, plan.k);
   std::int64_t s = 0;

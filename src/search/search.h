@@ -30,6 +30,7 @@ struct SearchPlan {
   DataKind kind = DataKind::geological;  // focal: subsets never hold both planes of one mechanism
   Enumeration enumeration = Enumeration::exhaustive;
   std::int32_t random_subsets = 0;
+  bool is_random() const { return enumeration == Enumeration::random; }
 };
 
 struct SearchSnapshot;  // the finished part of a search (search/piece_workers.h)

@@ -17,8 +17,6 @@ namespace zak {
 
 namespace {
 
-bool is_random(const SearchPlan& plan) { return plan.enumeration == SearchPlan::Enumeration::random; }
-
 // Calls `save` with the finished part every `every` until stopped.
 class CheckpointTimer {
  public:
@@ -52,12 +50,12 @@ class CheckpointTimer {
 }  // namespace
 
 std::int64_t progress_total(const SearchPlan& plan, std::size_t n_data) {
-  if (is_random(plan)) return plan.random_subsets;
+  if (plan.is_random()) return plan.random_subsets;
   return count_combinations(static_cast<std::int16_t>(n_data), static_cast<std::int8_t>(plan.k));
 }
 
 std::int64_t progress_interval(const SearchPlan& plan) {
-  return !is_random(plan) && plan.kind == DataKind::geological ? 10000 : 1000;
+  return !plan.is_random() && plan.kind == DataKind::geological ? 10000 : 1000;
 }
 
 HitCounts search(const SearchPlan& plan, const SearchTables& tables, const RandomGenerator& rng, const SearchRun& run) {
@@ -83,7 +81,7 @@ HitCounts search(const SearchPlan& plan, const SearchTables& tables, const Rando
     progress.finished = [&](std::int64_t counted) { ticker.maybe(counted, total); };
   }
   const PieceSet done = run.resume ? run.resume->done : PieceSet{};
-  RangeSource source(done.missing(pieces), is_random(plan) ? 256 : 1);
+  RangeSource source(done.missing(pieces), plan.is_random() ? 256 : 1);
   {
     std::optional<CheckpointTimer> timer;
     if (run.checkpoint) timer.emplace(workers, run.checkpoint, run.checkpoint_every);

@@ -134,7 +134,7 @@ HitCounts random_subsets(const SearchPlan& plan, const Tables& tables, RandomGen
 }  // namespace
 
 HitCounts search_reference(const SearchPlan& plan, const Tables& tables, RandomGenerator& rng, Console& console) {
-  if (plan.enumeration == SearchPlan::Enumeration::random) return random_subsets(plan, tables, rng, console);
+  if (plan.is_random()) return random_subsets(plan, tables, rng, console);
   return every_combination(tables, plan.k, plan.kind == DataKind::focal, console);
 }
 
