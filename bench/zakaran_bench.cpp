@@ -24,7 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/version.h"
+#include "cli_options.h"
+#include "core/threads.h"
+#include "data/fdt_file.h"
+#include "program.h"
 #include "search/combinations.h"
 #include "search/kernels.h"
 #include "search/search.h"
@@ -132,6 +135,18 @@ Timing measure(std::size_t n_grid, std::int64_t scored, F&& search) {
   return {s, static_cast<double>(scored) * static_cast<double>(n_grid) / s};
 }
 
+const char* const usage =
+    "Usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large] [--pruned] [--repeat R]\n"
+    "Times the subset search in its reference and fast forms on a synthetic job in memory.\n"
+    "  --data N       data of the main job (default 70)\n"
+    "  --grid G       about G grid points (default 20000)\n"
+    "  --ref-data R   the first R data, for the reference form (default 22)\n"
+    "  --threads T    threads (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --large        the main job of 100 data on all threads only\n"
+    "  --pruned       the pruned form's part alone\n"
+    "  --repeat R     the best of R runs in the pruned form's part (default 1)\n"
+    "  --help, --version\n";
+
 }  // namespace
 }  // namespace zak
 
@@ -141,25 +156,37 @@ int main(int argc, char** argv) {
   int threads = omp_get_max_threads();
   bool large = false, pruned_only = false;
   int repeat = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
-    if (a == "--data") n_data = next();
-    else if (a == "--grid") n_grid = next();
-    else if (a == "--ref-data") ref_data = next();
-    else if (a == "--threads") threads = next();
-    else if (a == "--large") large = true;
-    else if (a == "--pruned") pruned_only = true;
-    else if (a == "--repeat") repeat = next();
-    else if (a == "--version") {
-      std::printf("zakaran-bench %s\n", program_version);
-      return 0;
-    } else {
-      std::fprintf(stderr, "usage: zakaran-bench [--data N] [--grid G] [--ref-data R] [--threads T] [--large]"
-                           " [--pruned] [--repeat R]\n");
-      return 2;
-    }
-  }
+  // Options as the companion programs read theirs; a wrong one is refused
+  // before any work.
+  const tools::Program program("zakaran-bench");
+  bool help = false, version = false;
+  const int refused = program.run([&] {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    program.options([&] {
+      for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--large" || args[i] == "--pruned") {
+          (args[i] == "--large" ? large : pruned_only) = true;
+          continue;
+        }
+        const tools::CliOption o = tools::next_option(args, i, {"--data", "--grid", "--ref-data", "--threads", "--repeat"});
+        help = help || o.help;
+        version = version || o.version;
+        if (o.name == "--data") n_data = tools::whole_option(o, 5, max_geological_data, "a number of data from 5 to 32767");
+        else if (o.name == "--grid") n_grid = tools::whole_option(o, 100, 10000000, "a number of grid points from 100 to 10,000,000");
+        else if (o.name == "--ref-data") ref_data = tools::whole_option(o, 5, max_geological_data, "a number of data from 5 to 32767");
+        else if (o.name == "--threads") threads = threads_option(o.value);
+        else if (o.name == "--repeat") repeat = tools::whole_option(o, 1, 1000, "a number of runs from 1 to 1000");
+      }
+      // The small job is the first data of the main one.
+      const int main_data = large ? large_data : n_data;
+      if (ref_data > main_data)
+        throw Error::diagnostic("--ref-data " + std::to_string(ref_data) + " is more than the main job's " +
+                                std::to_string(main_data) + " data");
+    });
+    return 0;
+  });
+  if (refused != 0) return refused;
+  if (program.answered(help, version, usage)) return 0;
   std::ostringstream sink;
   Console console(sink);
 

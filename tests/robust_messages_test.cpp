@@ -241,6 +241,39 @@ TEST(Messages, ThreadCountOfEveryProgram) {
   }
 }
 
+// The benchmarks read their options as the programs do: a wrong one is
+// refused before any work, where a number read loosely ran a job of none or
+// past its data.
+TEST(Messages, BenchmarksRefuseWrongArguments) {
+#if defined(ZAKARAN_BENCH_EXE) && defined(ZAKARAN_GRID_BENCH_EXE)
+  const struct {
+    const char* exe;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {ZAKARAN_BENCH_EXE, {"--threads", "4x"}, "--threads needs a whole number from 1 to 4096, not '4x'"},
+      {ZAKARAN_BENCH_EXE, {"--ref-data", "71"}, "--ref-data 71 is more than the main job's 70 data"},
+      {ZAKARAN_BENCH_EXE, {"--large", "--ref-data=101"}, "--ref-data 101 is more than the main job's 100 data"},
+      {ZAKARAN_BENCH_EXE, {"--data", "4"}, "--data needs a number of data from 5 to 32767, not '4'"},
+      {ZAKARAN_BENCH_EXE, {"--repeat"}, "option --repeat needs a value"},
+      {ZAKARAN_GRID_BENCH_EXE, {"--threads", "0"}, "--threads needs a whole number from 1 to 4096, not '0'"},
+      {ZAKARAN_GRID_BENCH_EXE, {"--sizes", "1000,1e4"}, "--sizes needs grid sizes from 2 to 1000000, not '1e4'"},
+      {ZAKARAN_GRID_BENCH_EXE, {"--fast"}, "unknown argument '--fast'"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = fs::path(c.exe).filename();
+    SCOPED_TRACE(name + " " + c.args[0]);
+    TempDir d;
+    const auto r = test::run_program(c.exe, d.path(), c.args, 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, name + ": " + c.err + " (see --help)\n");
+  }
+#else
+  GTEST_SKIP() << "the benchmarks were not built (ZAKARAN_BENCH=OFF)";
+#endif
+}
+
 // A job seeded from the clock says its seed, and --seed repeats it exactly;
 // the console and the results file do not show the difference.
 TEST(Messages, ClockSeedIsShownAndRepeated) {

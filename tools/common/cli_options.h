@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+
 namespace zak::tools {
 
 struct CliOption {
@@ -32,6 +34,15 @@ std::optional<T> exact_number(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;
+}
+
+// An option's value as a whole number from `lo` to `hi`, read exactly as
+// written; else the diagnostic "--name needs WHAT, not 'VALUE'".
+template <class T>
+T whole_option(const CliOption& o, T lo, T hi, const char* what) {
+  const std::optional<T> v = exact_number<T>(o.value);
+  if (!v || *v < lo || *v > hi) throw Error::diagnostic(o.name + " needs " + what + ", not '" + o.value + "'");
+  return *v;
 }
 
 // The pieces of `text` between any of the `separators`, empty pieces left out.

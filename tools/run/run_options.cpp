@@ -39,17 +39,6 @@ const char* const run_usage =
     "  --help, --version\n"
     "Details: docs/run.md.\n";
 
-namespace {
-
-template <class T>
-T whole(const tools::CliOption& o, T lo, T hi, const char* what) {
-  const std::optional<T> v = tools::exact_number<T>(o.value);
-  if (!v || *v < lo || *v > hi) throw Error::diagnostic(o.name + " needs " + what + ", not '" + o.value + "'");
-  return *v;
-}
-
-}  // namespace
-
 RunOptions parse_run_options(const std::vector<std::string>& args) {
   RunOptions r;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -79,20 +68,20 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
       if (o.value.empty()) throw Error::diagnostic("--out needs a folder name");
       r.out = o.value;
     } else if (o.name == "--k") {
-      r.k = whole<int>(o, 4, 5, "4 or 5");
+      r.k = tools::whole_option<int>(o, 4, 5, "4 or 5");
     } else if (o.name == "--threshold") {
-      r.threshold = whole<std::int32_t>(o, 0, 180, "whole degrees from 0 to 180");
+      r.threshold = tools::whole_option<std::int32_t>(o, 0, 180, "whole degrees from 0 to 180");
     } else if (o.name == "--grid") {
       if (o.value.empty()) throw Error::diagnostic("--grid needs a grid points file");
       r.grid = o.value;
     } else if (o.name == "--grid-points") {
-      r.grid_points = whole<int>(o, 1, 1000000, "a whole number from 1 to 1,000,000");
+      r.grid_points = tools::whole_option<int>(o, 1, 1000000, "a whole number from 1 to 1,000,000");
     } else if (o.name == "--subsets") {
-      r.subsets = whole<std::int32_t>(o, 0, 2147483647, "0 (every combination) or a number of random subsets");
+      r.subsets = tools::whole_option<std::int32_t>(o, 0, 2147483647, "0 (every combination) or a number of random subsets");
     } else if (o.name == "--threads") {
       r.threads = threads_option(o.value);
     } else {
-      r.bootstrap = whole<int>(o, 0, 100000, "a whole number of replicates from 0 to 100,000");
+      r.bootstrap = tools::whole_option<int>(o, 0, 100000, "a whole number of replicates from 0 to 100,000");
     }
   }
   if (r.data.empty()) throw Error::diagnostic("no data file");

@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
+#include "cli_options.h"
+#include "core/error.h"
+#include "core/threads.h"
+#include "program.h"
 #include "point_index.h"
 #include "sphere_sampling.h"
 #include "stress_grids.h"
@@ -38,41 +41,48 @@ double peak_megabytes() {
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-int usage() {
-  std::fputs("Usage: zakaran-grid-bench [--sizes N,N,...] [--reference-up-to N] [--threads T]\n", stderr);
-  return 1;
-}
+const char* const usage =
+    "Usage: zakaran-grid-bench [--sizes N,N,...] [--reference-up-to N] [--threads T]\n"
+    "Times the grid generator and measures its grids, per size, against its plain form.\n"
+    "  --sizes N,N,...       grid sizes from 2 to 1000000 (default 1000,10000,100000,1000000)\n"
+    "  --reference-up-to N   the plain form on the sizes up to N as well (default 10000)\n"
+    "  --threads T           threads (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --help, --version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace zak;
   std::vector<int> sizes = {1000, 10000, 100000, 1000000};
   int reference_up_to = 10000;
-  for (int a = 1; a < argc; ++a) {
-    const std::string arg = argv[a];
-    if (arg == "--version") {
-      std::printf("zakaran-grid-bench %s\n", zak::program_version);
-      return 0;
-    }
-    if (a + 1 >= argc) return usage();
-    const std::string value = argv[++a];
-    if (arg == "--sizes") {
-      sizes.clear();
-      for (std::size_t p = 0; p < value.size();) {
-        const std::size_t comma = std::min(value.find(',', p), value.size());
-        sizes.push_back(std::atoi(value.substr(p, comma - p).c_str()));
-        p = comma + 1;
+  // Options as the companion programs read theirs.
+  const tools::Program program("zakaran-grid-bench");
+  bool help = false, version = false;
+  const int refused = program.run([&] {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    program.options([&] {
+      for (std::size_t i = 0; i < args.size(); ++i) {
+        const tools::CliOption o = tools::next_option(args, i, {"--sizes", "--reference-up-to", "--threads"});
+        help = help || o.help;
+        version = version || o.version;
+        if (o.name == "--sizes") {
+          sizes.clear();
+          for (const std::string& n : tools::split(o.value, ",")) {
+            const tools::CliOption size{o.name, n};
+            sizes.push_back(tools::whole_option(size, 2, 1000000, "grid sizes from 2 to 1000000"));
+          }
+          if (sizes.empty()) throw Error::diagnostic("--sizes needs a list of grid sizes");
+        } else if (o.name == "--reference-up-to") {
+          reference_up_to = tools::whole_option(o, 0, 1000000, "a grid size from 0 to 1000000");
+        } else if (o.name == "--threads") {
+          omp_set_num_threads(threads_option(o.value));
+        }
       }
-    } else if (arg == "--reference-up-to") {
-      reference_up_to = std::atoi(value.c_str());
-    } else if (arg == "--threads") {
-      omp_set_num_threads(std::atoi(value.c_str()));
-    } else {
-      return usage();
-    }
-  }
-  for (int n : sizes)
-    if (n < 2) return usage();
+    });
+    return 0;
+  });
+  if (refused != 0) return refused;
+  if (program.answered(help, version, usage)) return 0;
 
   std::printf("zakaran-grid-bench: %d threads, seed %llu\n", omp_get_max_threads(),
               static_cast<unsigned long long>(default_grid_seed));
