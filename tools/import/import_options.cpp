@@ -50,16 +50,12 @@ ImportCommand parse_import_command(const std::vector<std::string>& args) {
     }
     if (args[i].empty() || args[i][0] != '-' || args[i] == "-") {
       if (!c.input.empty())
-        throw Error::diagnostic("one input file only: '" + c.input + "' and '" + args[i] + "' (see --help)");
+        throw Error::diagnostic("one input file only: '" + c.input + "' and '" + args[i] + "'");
       c.input = args[i];
       continue;
     }
-    tools::CliOption opt;
-    try {
-      opt = tools::next_option(args, i, {"--format", "--type", "--psmeca", "--extra", "-o", "--output"});
-    } catch (const Error& e) {
-      throw Error::diagnostic(std::string(e.what()) + " (see --help)");
-    }
+    const tools::CliOption opt =
+        tools::next_option(args, i, {"--format", "--type", "--psmeca", "--extra", "-o", "--output"});
     if (opt.help) {
       c.help = true;
       return c;
@@ -75,8 +71,8 @@ ImportCommand parse_import_command(const std::vector<std::string>& args) {
       c.output = opt.value;
     }
   }
-  if (c.input.empty()) throw Error::diagnostic("no input file (see --help)");
-  if (c.output.empty()) throw Error::diagnostic("no output file: name it with -o OUT (see --help)");
+  if (c.input.empty()) throw Error::diagnostic("no input file");
+  if (c.output.empty()) throw Error::diagnostic("no output file: name it with -o OUT");
   return c;
 }
 

@@ -17,9 +17,8 @@ struct ImportCommand {
 
 extern const char* const import_usage;
 
-// The command; what is wrong with the arguments is a diagnostic (zak::Error)
-// worded as it is shown: a wrong option or a missing file name adds
-// " (see --help)", a wrong value of an option does not.
+// The command; what is wrong with the arguments is a diagnostic (zak::Error),
+// to which the program adds " (see --help)" as every program does.
 ImportCommand parse_import_command(const std::vector<std::string>& args);
 
 // Takes --format or --type, as zakaran-import and zakaran-run read them, into

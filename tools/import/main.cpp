@@ -15,8 +15,7 @@ const zak::tools::Program program("zakaran-import");
 
 int run(const std::vector<std::string>& args) {
   using namespace zak::import;
-  // The command's diagnostics are worded in full, "(see --help)" included where it belongs.
-  const ImportCommand c = parse_import_command(args);
+  const ImportCommand c = program.options([&] { return parse_import_command(args); });
   if (program.answered(c.help, c.version, import_usage)) return 0;
   const ImportedData data = import_file(c.input, c.options);
   for (const std::string& w : data.warnings) program.note(w);

@@ -261,15 +261,28 @@ TEST(ImportCli, VersionHelpAndUsageErrors) {
   r = zak::test::run_program(IMPORT_EXE, dir.path(), {"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Usage: zakaran-import IN"), std::string::npos);
-  r = zak::test::run_program(IMPORT_EXE, dir.path(), {"in.csv"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zakaran-import: no output file: name it with -o OUT (see --help)\n");
-  r = zak::test::run_program(IMPORT_EXE, dir.path(), {"missing.csv", "-o", "out.fmd"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zakaran-import: missing.csv: no such file\n");
-  r = zak::test::run_program(IMPORT_EXE, dir.path(), {"in.csv", "--format", "json", "-o", "out.fmd"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zakaran-import: --format needs auto, fdt, fmd, csv, psmeca or quakeml, not 'json'\n");
+  // Every wrong argument, a wrong value of an option included, points to
+  // --help; a file that cannot be read is no wrong argument.
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"in.csv"}, "no output file: name it with -o OUT (see --help)"},
+      {{"-o", "out.fmd"}, "no input file (see --help)"},
+      {{"a.csv", "b.csv", "-o", "out.fmd"}, "one input file only: 'a.csv' and 'b.csv' (see --help)"},
+      {{"in.csv", "--frame", "x"}, "unknown argument '--frame' (see --help)"},
+      {{"in.csv", "--format", "json", "-o", "out.fmd"},
+       "--format needs auto, fdt, fmd, csv, psmeca or quakeml, not 'json' (see --help)"},
+      {{"in.csv", "--type", "fdx", "-o", "out.fmd"}, "--type needs fdt or fmd, not 'fdx' (see --help)"},
+      {{"in.meca", "--psmeca", "b", "-o", "out.fmd"}, "--psmeca needs a or c, not 'b' (see --help)"},
+      {{"missing.csv", "-o", "out.fmd"}, "missing.csv: no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    r = zak::test::run_program(IMPORT_EXE, dir.path(), c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zakaran-import: " + c.err + "\n");
+  }
 }
 
 }  // namespace
