@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "point_index.h"
+
 namespace zak::report {
 
 namespace {
@@ -29,6 +31,58 @@ struct UnionFind {
 };
 
 }  // namespace
+
+std::vector<std::size_t> group_roots_plain(const std::vector<stress::Point5>& pts, double angle_deg, Linkage linkage) {
+  const std::size_t n = pts.size();
+  std::vector<std::size_t> root(n);
+  if (linkage == Linkage::greedy) {
+    std::vector<bool> taken(n, false);
+    for (std::size_t s = 0; s < n; ++s) {
+      if (taken[s]) continue;
+      for (std::size_t j = s; j < n; ++j)
+        if (!taken[j] && stress::angular_distance(pts[s], pts[j]) <= angle_deg) taken[j] = true, root[j] = s;
+    }
+  } else {
+    UnionFind uf(n);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j)
+        if (stress::angular_distance(pts[i], pts[j]) <= angle_deg) uf.unite(i, j);
+    for (std::size_t i = 0; i < n; ++i) root[i] = uf.find(i);
+  }
+  return root;
+}
+
+std::vector<std::size_t> group_roots(const std::vector<stress::Point5>& pts, double angle_deg, Linkage linkage) {
+  const std::size_t n = pts.size();
+  std::vector<std::size_t> root(n);
+  if (n == 0) return root;
+  // The index finds the candidates by chord length, 2 sin(angle / 2) for
+  // unit points, with room for rounding; the angle itself decides, so the
+  // groups are those of the plain form.
+  const double chord = 2 * std::sin(std::min(angle_deg, 180.0) * 3.14159265358979323846 / 360) * (1 + 1e-9) + 1e-12;
+  const stress::PointIndex index(pts, 16);
+  if (linkage == Linkage::greedy) {
+    // Every point ranked above a seed is taken already (a seed takes itself),
+    // so the seed takes exactly the free points within the angle.
+    std::vector<bool> taken(n, false);
+    for (std::size_t s = 0; s < n; ++s) {
+      if (taken[s]) continue;
+      index.within(pts[s], chord, [&](int j, double) {
+        const auto u = static_cast<std::size_t>(j);
+        if (!taken[u] && stress::angular_distance(pts[s], pts[u]) <= angle_deg) taken[u] = true, root[u] = s;
+      });
+    }
+  } else {
+    UnionFind uf(n);
+    for (std::size_t i = 0; i < n; ++i)
+      index.within(pts[i], chord, [&](int j, double) {
+        const auto u = static_cast<std::size_t>(j);
+        if (u > i && stress::angular_distance(pts[i], pts[u]) <= angle_deg) uf.unite(i, u);
+      });
+    for (std::size_t i = 0; i < n; ++i) root[i] = uf.find(i);
+  }
+  return root;
+}
 
 AxesView view_of(const stress::Axes& a) {
   AxesView v;
@@ -66,22 +120,7 @@ std::vector<Group> group_states(const std::vector<RankedState>& states, const st
   std::vector<stress::Point5> pts(n);
   for (std::size_t i = 0; i < n; ++i) pts[i] = point_of(grid.at(static_cast<std::size_t>(states[i].grid_point - 1)));
 
-  // Root (best-ranked member) of each state's group.
-  std::vector<std::size_t> root(n);
-  if (linkage == Linkage::greedy) {
-    std::vector<bool> taken(n, false);
-    for (std::size_t s = 0; s < n; ++s) {
-      if (taken[s]) continue;
-      for (std::size_t j = s; j < n; ++j)
-        if (!taken[j] && stress::angular_distance(pts[s], pts[j]) <= angle_deg) taken[j] = true, root[j] = s;
-    }
-  } else {
-    UnionFind uf(n);
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j)
-        if (stress::angular_distance(pts[i], pts[j]) <= angle_deg) uf.unite(i, j);
-    for (std::size_t i = 0; i < n; ++i) root[i] = uf.find(i);
-  }
+  const std::vector<std::size_t> root = group_roots(pts, angle_deg, linkage);
 
   std::int64_t total = 0;
   for (const auto& s : states) total += s.hits;

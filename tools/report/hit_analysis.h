@@ -45,6 +45,12 @@ struct Group {
   double radius = 0;                 // largest angular distance of a member from the mean (degrees)
 };
 
+// The group of each point (points in rank order): the index of its group's
+// best-ranked member. group_roots finds the near points through a k-d tree;
+// group_roots_plain, its reference, compares every pair.
+std::vector<std::size_t> group_roots(const std::vector<stress::Point5>& pts, double angle_deg, Linkage linkage);
+std::vector<std::size_t> group_roots_plain(const std::vector<stress::Point5>& pts, double angle_deg, Linkage linkage);
+
 // Groups the ranked states within `angle_deg` of angular stress distance.
 // Groups are ordered by total hits, ties by their best-ranked member.
 std::vector<Group> group_states(const std::vector<RankedState>& states, const std::vector<stress::Axes>& grid,

@@ -6,6 +6,7 @@
 
 #include "grid_reader.h"
 #include "hit_analysis.h"
+#include "random.h"
 #include "results/results_reader.h"
 #include "textio/text_file.h"
 
@@ -87,6 +88,39 @@ TEST(Analysis, SingleLinkageChainsWhereGreedyStopsAtTheSeedsReach) {
   ASSERT_EQ(single.size(), 1u);
   EXPECT_EQ(single[0].hits, 18);
   EXPECT_NEAR(single[0].mean.s1_trend, 45, 1e-6);
+}
+
+// The k-d tree form of the grouping gives the groups of the pairwise form:
+// clusters of points with repeats, at angles from none to the whole sphere,
+// and a pair exactly at the angle (the tree searches by chord length, the
+// rule is the angle).
+TEST(Analysis, IndexedGroupingMatchesThePairwiseForm) {
+  stress::Random rng(5);
+  std::vector<stress::Point5> pts;
+  for (int c = 0; c < 12; ++c) {
+    const stress::Point5 centre = stress::random_direction<5>(rng);
+    for (int i = 0; i < 60; ++i) {
+      stress::Point5 p = centre;
+      const stress::Point5 d = stress::random_direction<5>(rng);
+      const double spread = 0.05 + 0.3 * rng.uniform();
+      double len = 0;
+      for (int k = 0; k < 5; ++k) p[k] += spread * d[k], len += p[k] * p[k];
+      for (double& x : p) x /= std::sqrt(len);
+      pts.push_back(p);
+      if (i % 17 == 0) pts.push_back(p);  // the same tensor twice
+    }
+  }
+  const double exact = stress::angular_distance(pts[0], pts[2]);  // pts[1] repeats pts[0]
+  for (const double angle : {0.0, 3.0, exact, 10.0, 20.0, 45.0, 120.0, 180.0})
+    for (const Linkage l : {Linkage::greedy, Linkage::single}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << (l == Linkage::greedy ? " greedy" : " single"));
+      const auto fast = group_roots(pts, angle, l);
+      EXPECT_EQ(fast, group_roots_plain(pts, angle, l));
+      if (angle == exact) {
+        EXPECT_EQ(fast[2], 0u);
+      }
+    }
+  EXPECT_TRUE(group_roots({}, 20, Linkage::single).empty());
 }
 
 TEST(Analysis, NoHitsNoStatesNoGroups) {
