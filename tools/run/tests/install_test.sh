@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, runs the installed zakaran-run
 # on the installed CSV example and compares its job with the build's own run.
-#   install_test.sh BUILD_DIR BUILD_ZAKARAN_RUN
+#   install_test.sh BUILD_DIR BUILD_ZAKARAN_RUN MPI_BUILT (1 when zakaran-mpi was built)
 set -euo pipefail
 build=$1
 built_run=$2
+mpi_built=${3:-0}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
@@ -14,6 +15,9 @@ for f in bin/zakaran bin/zakaran-run bin/zakaran-import bin/zakaran-report bin/z
          share/zakaran/focal/project.txt share/doc/zakaran/README.md share/doc/zakaran/docs/import.md; do
   [ -e "$tmp/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+if [ "$mpi_built" = 1 ] && [ ! -x "$tmp/prefix/bin/zakaran-mpi" ]; then
+  echo "not installed: bin/zakaran-mpi" >&2; exit 1
+fi
 # Moved after installing: the program finds its files from where it is.
 mv "$tmp/prefix" "$tmp/moved"
 cd "$tmp"
