@@ -12,12 +12,17 @@ using Clock = std::chrono::steady_clock;
 std::string ProgressBar::duration_text(double s) {
   char buf[64];
   if (!std::isfinite(s) || s < 0) s = 0;
-  if (s < 60)
-    std::snprintf(buf, sizeof buf, s < 10 ? "%.1f s" : "%.0f s", s);
-  else if (s < 3600)
-    std::snprintf(buf, sizeof buf, "%d min %02d s", static_cast<int>(s / 60), static_cast<int>(s) % 60);
+  // Each form is chosen by the value as it will be shown, so that 9.97 s
+  // reads "10 s" and 59.7 s "1 min 00 s", as the next draw will.
+  const long whole_s = std::lround(s), whole_min = std::lround(s / 60);
+  if (s < 9.95)
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+  else if (whole_s < 60)
+    std::snprintf(buf, sizeof buf, "%ld s", whole_s);
+  else if (whole_s < 3600)
+    std::snprintf(buf, sizeof buf, "%ld min %02ld s", whole_s / 60, whole_s % 60);
   else
-    std::snprintf(buf, sizeof buf, "%d h %02d min", static_cast<int>(s / 3600), static_cast<int>(s / 60) % 60);
+    std::snprintf(buf, sizeof buf, "%ld h %02ld min", whole_min / 60, whole_min % 60);
   return buf;
 }
 

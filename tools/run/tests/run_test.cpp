@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -200,8 +201,13 @@ TEST(RunFolder, DefaultNamesAndProgressText) {
   EXPECT_EQ(ProgressBar::bar_text(0.5, 10, 10), "[#####.....]  50%  10 s left");
   EXPECT_EQ(ProgressBar::bar_text(0.001, 10, 4), "[....]   0%");  // too little done to tell
   EXPECT_EQ(ProgressBar::bar_text(1, 3, 4), "[####] 100%");
-  EXPECT_EQ(ProgressBar::duration_text(185), "3 min 05 s");
-  EXPECT_EQ(ProgressBar::duration_text(3.25), "3.2 s");
+  // Each text as it reads once rounded, on either side of a change of form.
+  const std::pair<double, const char*> durations[] = {
+      {3.25, "3.2 s"},        {9.94, "9.9 s"},        {9.97, "10 s"},          {59.4, "59 s"},
+      {59.7, "1 min 00 s"},   {185, "3 min 05 s"},    {3599.4, "59 min 59 s"}, {3599.7, "1 h 00 min"},
+      {7199.9, "2 h 00 min"}, {7290, "2 h 02 min"},
+  };
+  for (const auto& [seconds, text] : durations) EXPECT_EQ(ProgressBar::duration_text(seconds), text) << seconds;
 }
 
 }  // namespace
