@@ -78,6 +78,7 @@ ReadStatus FreeFormatReader::read_group(const std::vector<ItemSpec>& items,
     std::size_t end = at + 1;
     while (end < s.size() && !ends_word(s[end])) ++end;
     failed_line_ = line;
+    failed_column_ = at + 1;
     failed_text_ = s.substr(at, std::min<std::size_t>(end - at, 40));
     next_line_ = line + 1;
     return ReadStatus::bad_value;

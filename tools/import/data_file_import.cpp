@@ -11,15 +11,16 @@ namespace zak::import {
 
 namespace {
 
+bool separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
 // Column of the k-th value (0-based) on a line, 0 when the line holds fewer.
 int column_of_value(const std::string& line, std::size_t k) {
   std::size_t i = 0, seen = 0;
-  const auto sep = [](char c) { return c == ' ' || c == '\t' || c == ','; };
   while (i < line.size()) {
-    while (i < line.size() && sep(line[i])) ++i;
+    while (i < line.size() && separator(line[i])) ++i;
     if (i >= line.size()) break;
     if (seen++ == k) return static_cast<int>(i) + 1;
-    while (i < line.size() && !sep(line[i])) ++i;
+    while (i < line.size() && !separator(line[i])) ++i;
   }
   return 0;
 }
@@ -54,11 +55,24 @@ void import_data_file(ImportedData& out, std::string_view text, DataKind format,
       return Where{file, line, column_of_value(lines[first], k),
                    "value " + std::to_string(k + 1) + ", " + (fdt ? fdt_names[k] : fmd_names[std::min<std::size_t>(k, 2)])};
     };
-    if (in.read_group(record, v) != ReadStatus::ok)
-      refuse(Where{file, line, 0, {}}, std::string("cannot read ") +
-                                           (fdt ? "dip direction, dip, slip trend, slip plunge and sense letter"
-                                                : "strike, dip and rake") +
-                                           " here (numbers, then a letter for fault-slip data)");
+    const ReadStatus status = in.read_group(record, v);
+    if (status == ReadStatus::bad_value) {
+      // The value the reader could not take (a NaN, a word, an empty value
+      // between commas), with its own line of the record and its column.
+      const std::size_t k = std::min(in.failed_item(), record.size() - 1);
+      const Where w{file, static_cast<int>(in.failed_line()) + 1, static_cast<int>(in.failed_column()),
+                    "value " + std::to_string(k + 1) + ", " + (fdt ? fdt_names[k] : fmd_names[k])};
+      const bool angle = k < (fdt ? 4u : 3u);
+      const std::string name = angle ? quantity_name(fdt ? fdt_q[k] : fmd_q[k]) : "sense of slip";
+      const std::string& text = in.failed_text();
+      if (!text.empty() && text[0] == ',') refuse(w, "no value for the " + name + " (two commas)");
+      if (!text.empty() && text[0] == '/') refuse(w, "a slash where the " + name + " should be");
+      refuse(w, name + " " + quoted(text) + (angle ? " is not a number" : " cannot be read"));
+    }
+    if (status != ReadStatus::ok)
+      refuse(Where{file, line, 0, {}}, fdt ? "the file ends before this record's dip direction, dip, slip trend, slip "
+                                             "plunge and sense letter (four numbers, then N, R, D or S)"
+                                           : "the file ends before this record's strike, dip and rake (three numbers)");
     Reading r;
     r.line = line;
     const std::size_t angles = fdt ? 4 : 3;

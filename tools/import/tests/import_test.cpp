@@ -123,6 +123,12 @@ const std::vector<Case> cases = {
     {"fdt dip 100", "in.fdt", "120 60 120 60 N\n120 100 120 60 N\n", {}, "",
      "2:5: dip 100 is outside 0..90 (value 2, dip)"},
     {"fdt unknown letter", "in.fdt", "120 60 120 60 X\n", {}, "", "1:15: unknown sense of slip 'X'"},
+    {"fmd NaN", "in.fmd", "10 60 -120\n20 nan 0\n", {}, "", "2:4: dip 'nan' is not a number (value 2, dip)"},
+    {"fdt word on the record's second line", "in.fdt", "120 60\n120 x N\n", {}, "",
+     "2:5: slip plunge 'x' is not a number (value 4, slip plunge)"},
+    {"fmd empty value between commas", "in.fmd", "10,,-120\n", {}, "", "1:4: no value for the dip (two commas)"},
+    {"fmd ends inside a record", "in.fmd", "10 60 -120\n20 60\n", {}, "",
+     "2: the file ends before this record's strike, dip and rake"},
     {"fdt as mechanisms", "in.fdt", "120 60 120 60 N\n", {"--type", "fmd"}, "",
      ": fault-slip data cannot become focal mechanisms"},
     // The format cannot be told.
