@@ -33,8 +33,9 @@ TEST(RobustFuzzRegressions, SignWithoutDigitsIsUnreadableWithOrWithoutBlanks) {
 }
 
 // Runs `body` in a child whose address space is limited to what it holds
-// now plus 1 GB; returns the child's exit status.
-int status_with_address_limit(const std::function<int()>& body) {
+// now plus 1 GB; returns the child's exit status. (Unused under
+// AddressSanitizer, whose builds skip the tests that call it.)
+[[maybe_unused]] int status_with_address_limit(const std::function<int()>& body) {
   return test::status_in_child([&] {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
