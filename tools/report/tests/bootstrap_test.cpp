@@ -71,6 +71,7 @@ double axis_angle(double t1, double p1, double t2, double p2) {
 // The true axes lie inside the 95 % cones, and the true phi inside its range,
 // for about 95 % of noisy data sets; the same bytes for any thread count.
 TEST(BootstrapJob, ConesHoldTheTrueAxesOfNoisyData) {
+  const double true_shmax = stress::shmax_azimuth({300, 60, 120, 30, 0.4});
   int inside = 0, cases = 0;
   for (int seed = 1; seed <= 6; ++seed) {
     SynthJob job({"--count", "25", "--stress", "300 60 120 30 0.4", "--noise", "12", "--seed", std::to_string(seed)},
@@ -88,7 +89,11 @@ TEST(BootstrapJob, ConesHoldTheTrueAxesOfNoisyData) {
     inside += e1 <= c["s1_cone"].get<double>();
     inside += e3 <= c["s3_cone"].get<double>();
     inside += c["phi"][0].get<double>() <= 0.4 && 0.4 <= c["phi"][1].get<double>();
-    cases += 3;
+    // SHmax runs clockwise from low to high, across north when low > high.
+    ASSERT_EQ(c["shmax"].size(), 2u);
+    const double lo = c["shmax"][0], hi = c["shmax"][1];
+    inside += lo <= hi ? lo <= true_shmax && true_shmax <= hi : true_shmax >= lo || true_shmax <= hi;
+    cases += 4;
     EXPECT_LT(c["s1_cone"].get<double>(), 30.0);
     if (seed == 1) {
       std::vector<std::string> one = boot;
@@ -96,7 +101,7 @@ TEST(BootstrapJob, ConesHoldTheTrueAxesOfNoisyData) {
       EXPECT_EQ(job.report(one), j);
     }
   }
-  EXPECT_GE(inside, cases - 3) << inside << " of " << cases;
+  EXPECT_GE(inside, cases - 4) << inside << " of " << cases;
 }
 
 }  // namespace
