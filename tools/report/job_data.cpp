@@ -27,10 +27,10 @@ std::string echo_text(const FaultDatum& d) {
 
 // The first datum whose echo differs, or 0 when all agree.
 std::size_t first_difference(const std::vector<FaultDatum>& entries, const Results& res) {
-  if (entries.size() != res.data.size()) return std::min(entries.size(), res.data.size()) + 1;
-  for (std::size_t i = 0; i < entries.size(); ++i)
+  const std::size_t common = std::min(entries.size(), res.data.size());
+  for (std::size_t i = 0; i < common; ++i)
     if (echo_text(entries[i]) != res.data[i].text) return i + 1;
-  return 0;
+  return entries.size() != res.data.size() ? common + 1 : 0;
 }
 
 // The data file read by the processor's own reader of that kind; nullopt when

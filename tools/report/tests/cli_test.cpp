@@ -285,6 +285,42 @@ TEST(ReportCli, BadInputGetsOneLineAndStatusOne) {
   }
 }
 
+// A data file that is not the job's is named by its first datum that differs
+// from the echo, whether or not it holds as many data; without --data the
+// echo serves and the note says why.
+TEST(ReportCli, AnotherJobsDataFileNamesItsFirstDifferentDatum) {
+  const std::string d1 = "90 30 90 30 N\n", d2 = "5 60 95.3 12 r\n", d3 = "90 60 0 0 D\n", odd = "10 30 10 30 N\n";
+  const struct {
+    std::string data;
+    int differs;
+  } cases[] = {
+      {odd + d2, 1},            // fewer data, the first already different
+      {d1 + odd + d3, 2},
+      {d1 + d2, 3},             // the echo's first two only
+      {d1 + d2 + d3 + odd, 4},  // one more
+  };
+  for (const auto& c : cases) {
+    Job job;
+    job.dir.write("data.fdt", c.data);
+    const std::string n = std::to_string(c.differs);
+    const RunResult given = report(job.dir.path(), {"results.txt", "--data", "data.fdt", "--tables", "states"});
+    EXPECT_EQ(given.status, 1);
+    EXPECT_EQ(given.err, "zakaran-report: data.fdt: does not hold the data of results.txt (datum " + n +
+                             " differs from its data echo)\n");
+    const RunResult found = report(job.dir.path(), {"results.txt", "--tables", "states"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.err.find("from the data echo of results.txt (one decimal): data.fdt does not hold the job's data "
+                             "(datum " + n + " differs)\n"),
+              std::string::npos)
+        << found.err;
+  }
+  // The echo's data, written otherwise, are the job's.
+  Job job;
+  job.dir.write("data.fdt", d1 + d2 + d3);
+  const RunResult same = report(job.dir.path(), {"results.txt", "--data", "data.fdt", "--tables", "states"});
+  EXPECT_EQ(same.status, 0) << same.err;
+}
+
 TEST(ReportCli, ReportsOnAJobTheProcessorRan) {
   // A small geological job with a fixed seed, run by the processor itself.
   TempDir d;
