@@ -104,8 +104,14 @@ JobFolder::~JobFolder() {
 
 void JobFolder::discard() {
   if (staging_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(staging_, ec);
+  // On an interruption the job's own thread may still be writing into the
+  // folder (or removing it too): remove until the folder itself is gone,
+  // after which nothing can be written there.
+  for (int round = 0; round < 100; ++round) {
+    std::error_code ec;
+    fs::remove_all(staging_, ec);
+    if (!fs::exists(fs::symlink_status(staging_, ec)) && !ec) return;
+  }
 }
 
 void JobFolder::commit(const std::vector<std::string>& entries) {
@@ -148,10 +154,24 @@ void JobFolder::commit(const std::vector<std::string>& entries) {
 
 struct InterruptGuard::State {
   sigset_t set{}, previous{};
+  struct sigaction previous_pipe{};
   std::atomic<JobFolder*> folder{nullptr};
   std::atomic<bool> stop{false};
   std::thread watcher;
 };
+
+namespace {
+
+// SIGPIPE (a reader of standard output or error that went away, as `| head`
+// does) goes to the thread that wrote, not to the process, so the watcher
+// cannot wait for it there: the writer's handler passes it on to the watcher.
+std::atomic<pthread_t*> pipe_watcher{nullptr};
+
+void pass_on_pipe_signal(int) {
+  if (pthread_t* w = pipe_watcher.load()) pthread_kill(*w, SIGPIPE);
+}
+
+}  // namespace
 
 InterruptGuard::InterruptGuard() : state_(new State) {
   sigemptyset(&state_->set);
@@ -162,9 +182,12 @@ InterruptGuard::InterruptGuard() : state_(new State) {
   pthread_sigmask(SIG_BLOCK, &state_->set, &state_->previous);
   State* s = state_;
   s->watcher = std::thread([s] {
+    sigset_t with_pipe = s->set;
+    sigaddset(&with_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &with_pipe, nullptr);  // this thread alone waits for SIGPIPE
     const timespec tick{0, 200 * 1000 * 1000};
     while (!s->stop.load()) {
-      const int sig = sigtimedwait(&s->set, nullptr, &tick);
+      const int sig = sigtimedwait(&with_pipe, nullptr, &tick);
       if (sig <= 0) continue;
       if (JobFolder* f = s->folder.load()) {
         std::lock_guard<std::mutex> hold(f->lock);  // a commit under way ends first
@@ -175,9 +198,18 @@ InterruptGuard::InterruptGuard() : state_(new State) {
       ::_exit(sig == SIGINT ? 130 : 128 + sig);
     }
   });
+  static pthread_t watcher_handle;
+  watcher_handle = s->watcher.native_handle();
+  pipe_watcher = &watcher_handle;
+  struct sigaction pass{};
+  pass.sa_handler = pass_on_pipe_signal;
+  sigemptyset(&pass.sa_mask);
+  sigaction(SIGPIPE, &pass, &state_->previous_pipe);
 }
 
 InterruptGuard::~InterruptGuard() {
+  sigaction(SIGPIPE, &state_->previous_pipe, nullptr);
+  pipe_watcher = nullptr;
   state_->stop = true;
   state_->watcher.join();
   pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);

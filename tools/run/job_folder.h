@@ -51,9 +51,9 @@ class JobFolder {
   bool exists_ = false, committed_ = false;
 };
 
-// While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT are taken by a thread of its
-// own, which discards the folder's staging and ends the program (status 130
-// for SIGINT, 128 + the signal otherwise). Make it before any other thread,
+// While it lives, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE are taken by a
+// thread of its own, which discards the folder's staging and ends the program
+// (status 130 for SIGINT, 128 + the signal otherwise). Make it before any other thread,
 // so that every thread leaves those signals to it.
 class InterruptGuard {
  public:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -134,6 +135,22 @@ TEST(RunCli, RefusalsNameWhatIsWrongAndLeaveNothing) {
     EXPECT_EQ(r.err.rfind("zakaran-run: " + c.error, 0), 0u) << r.err;
     EXPECT_EQ(entries(t.path()), before);  // no job folder, no staging folder beside it
     EXPECT_EQ(t.read("mine/notes.txt"), "my own");
+  }
+}
+
+// A reader of the output that goes away early (`| head`) ends the program
+// as an interruption does: no job folder, and no staging folder beside it.
+TEST(RunCli, OutputReaderGoneLeavesNoStagingFolder) {
+  TempDir t;
+  const std::string command = "cd '" + t.path().string() + "' && '" + std::string(RUN_EXE) + "' '" + examples +
+                              "/catalogue/mechanisms.csv' --out job --threads 3 --bootstrap 20 2>&1 | head -c 1 "
+                              ">/dev/null";
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::string> left = entries(t.path());
+    // Only a job finished before the reader went could be there, and whole.
+    EXPECT_TRUE(left.empty() || (left == std::vector<std::string>{"job"} && t.exists("job/zakaran-run.txt")))
+        << left.front();
   }
 }
 
