@@ -148,7 +148,7 @@ TEST(Outputs, NoProgramWritesOverItsInputs) {
   struct Refused {
     const char* what;
     std::string save;               // the processor's SaveFile, put in its project file
-    std::vector<std::string> argv;  // a tool's command
+    std::vector<std::string> argv;  // a tool's command, or the processor's options
     std::string err;
   };
   const std::string is = " is the same file as ";
@@ -163,6 +163,11 @@ TEST(Outputs, NoProgramWritesOverItsInputs) {
       {"the neighbour file", "neighbours.txt", {}, "neighbours.txt" + is + "the neighbour file "},
       {"a link to the data file", "link.fdt", {}, "link.fdt" + is + "the data file data.fdt"},
       {"a hard link to the grid", "hard.txt", {}, "hard.txt" + is + "the grid points file "},
+      {"the checkpoint as the results file", "new.txt", {"--checkpoint", "./new.txt"},
+       "zakaran: the checkpoint (--checkpoint) ./new.txt" + is + "the results file (SaveFile, p.txt:2) new.txt: "
+       "refused, the results would go with the checkpoint"},
+      {"the checkpoint as the data file", "new.txt", {"--checkpoint", "data.fdt"},
+       "zakaran: the checkpoint (--checkpoint) data.fdt" + is + "the data file data.fdt"},
       {"report: its results file", "", {ZAKARAN_REPORT_EXE, "res.txt", "-o", "res.txt"},
        "zakaran-report: the figure (-o) res.txt" + is + "the results file res.txt"},
       {"report: the grid", "", {ZAKARAN_REPORT_EXE, "res.txt", "--grid", "grid.txt", "-o", "grid.txt"},
@@ -196,7 +201,8 @@ TEST(Outputs, NoProgramWritesOverItsInputs) {
     if (!c.save.empty()) {
       const std::string project = c.save == "project.txt" ? "project.txt" : "p.txt";
       d.write(project, "data.fdt\n" + c.save + "\n4\nG\n0\n");
-      argv = {ZAKARAN_EXE, project};
+      argv.insert(argv.begin(), ZAKARAN_EXE);
+      argv.push_back(project);
     }
     const auto before = snapshot(d.path());
     const test::RunResult r = run_command(d.path(), argv, 60);

@@ -71,16 +71,26 @@ void check_plan(const SearchPlan& plan, const Project& project, std::size_t n_da
 
 // Nothing the job names may be its results file: SaveFile is checked
 // against every file of the job once pref.txt has named the last of them,
-// before the tables and the search.
+// before the tables and the search. The checkpoint is written too, and
+// removed once the results are written: it may be neither an input nor the
+// results file, which would go with it.
 void refuse_results_over_inputs(const Project& project, const std::filesystem::path& pref_file,
-                                const Preferences& prefs, const std::filesystem::path& weights_file) {
-  refuse_output_over_inputs({"the results file (SaveFile, " + project_line(project, 2) + ")", project.save_file},
-                            {{"the project file", project.file},
-                             {"the data file", project.data_file},
-                             {"the preferences file", pref_file},
-                             {"the grid points file", prefs.grid_file},
-                             {"the weight function file", weights_file},
-                             {"the neighbour file", prefs.neighbour_file}});
+                                const Preferences& prefs, const std::filesystem::path& weights_file,
+                                const std::filesystem::path& checkpoint) {
+  const NamedFile results{"the results file (SaveFile, " + project_line(project, 2) + ")", project.save_file};
+  const std::vector<NamedFile> inputs = {{"the project file", project.file},
+                                         {"the data file", project.data_file},
+                                         {"the preferences file", pref_file},
+                                         {"the grid points file", prefs.grid_file},
+                                         {"the weight function file", weights_file},
+                                         {"the neighbour file", prefs.neighbour_file}};
+  refuse_output_over_inputs(results, inputs);
+  if (checkpoint.empty()) return;
+  const NamedFile saved{"the checkpoint (--checkpoint)", checkpoint};
+  if (same_destination(saved.path, results.path))
+    throw Error::diagnostic(saved.what + " " + shown_name(saved.path) + " is the same file as " + results.what + " " +
+                            shown_name(results.path) + ": refused, the results would go with the checkpoint");
+  refuse_output_over_inputs(saved, inputs);
 }
 
 RandomGenerator seeded(const Project& project, const JobOptions& options, Warnings& warnings,
@@ -182,7 +192,7 @@ PreparedJob prepare_job(const Project& project, std::string_view home, const Job
   const std::filesystem::path pref_file = home_file(home, "pref.txt");
   const std::filesystem::path weights_file = home_file(home, "zak_array.txt");
   job.prefs = read_pref_file(home, &warnings);
-  refuse_results_over_inputs(project, pref_file, job.prefs, weights_file);
+  refuse_results_over_inputs(project, pref_file, job.prefs, weights_file, options.checkpoint.path);
   check_plan(plan, project, job.data.size(), job.prefs, pref_file, warnings);
 
   const Grid grid = read_grid_points_file(job.prefs.grid_file, &warnings);
