@@ -2,11 +2,14 @@
 // job: the results file's bytes (stamps aside), the console text (progress
 // records aside), the exit status and the error reports.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -118,6 +121,30 @@ TEST(Mpi, SameResultsAsOneProcessForEveryNumberOfRanks) {
       fs::remove(d.path() / "res.txt");
     }
   }
+}
+
+TEST(Mpi, BindingNoticeOnlyWhenARankIsBound) {
+  SKIP_WITHOUT_MPI();
+  test::TempDir d;
+  lay_out(d, {"", "geological", "faults.fdt", "4", "g", "0"});
+  const std::string notice = "that mpirun bound it to; run mpirun with --bind-to none";
+  // Unbound, with more threads than the machine has: no binding to tell of
+  // (unless these tests themselves run on some of its cores only).
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  const unsigned hw = std::thread::hardware_concurrency();
+  if (::sched_getaffinity(0, sizeof own, &own) == 0 && static_cast<unsigned>(CPU_COUNT(&own)) == hw) {
+    const test::RunResult free = run_mpi(d.path(), 1, {"--threads", std::to_string(hw + 1), "project.txt"});
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_EQ(free.err.find(notice), std::string::npos) << free.err;
+  }
+  // Bound to one core with two threads.
+  std::vector<std::string> a = mpirun_args(1);
+  a[std::find(a.begin(), a.end(), "none") - a.begin()] = "core";
+  for (const char* s : {mpi_exe, "--threads", "2", "project.txt"}) a.push_back(s);
+  const test::RunResult bound = test::run_program(mpiexec, d.path(), a);
+  EXPECT_EQ(bound.status, 0) << bound.err;
+  EXPECT_NE(bound.err.find("a rank runs 2 threads on 1 core(s) " + notice), std::string::npos) << bound.err;
 }
 
 TEST(Mpi, InputErrorGivesTheOneProcessReport) {

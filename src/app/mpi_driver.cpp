@@ -37,11 +37,16 @@ std::optional<int> threads_per_rank() {
   return std::clamp(static_cast<int>(hw > 0 ? hw : 1) / std::max(local, 1), 1, max_threads);
 }
 
-// The cores this rank may run on, or 0 when unknown.
-int usable_cores() {
+// The cores mpirun bound this rank to, fewer than the machine's, or 0 when
+// it may run on all of them (more threads than cores is then the user's
+// choice, not a binding) or when that is unknown.
+int bound_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  const int cores = CPU_COUNT(&set);
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 && cores < static_cast<int>(hw) ? cores : 0;
 }
 
 void send_text(const std::string& text, int tag) {
@@ -135,7 +140,7 @@ int run_mpi_program(int argc, char** argv, std::ostream& out, std::ostream& err_
 
   // mpirun binds a rank to one core (or socket) unless told not to; its
   // threads then share that core. Said once, on standard error.
-  const int cores = usable_cores();
+  const int cores = bound_cores();
   int squeezed = cores > 0 && cores < threads ? cores : 0, bound = 0;
   MPI_Reduce(&squeezed, &bound, 1, MPI_INT, MPI_MAX, 0, MPI_COMM_WORLD);
   if (rank == 0 && bound > 0)
