@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -136,6 +137,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
 
   const auto start = std::chrono::steady_clock::now();
   std::string failure;
+  std::atomic<int> finished{0};
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
   for (int r = 0; r < B; ++r) {
     set_flush_to_zero();
@@ -164,6 +166,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
       const StatesAnalysis ra = find_states(groups, rd, job.rule, 1);
       b.states_found[static_cast<std::size_t>(r)] = static_cast<int>(ra.states.size());
       b.matched[static_cast<std::size_t>(r)] = match(analysis.states, ra.states);
+      if (settings.progress) (*settings.progress)(++finished, B);
     } catch (const std::exception& e) {
 #pragma omp critical(bootstrap_failure)
       if (failure.empty()) failure = e.what();

@@ -4,6 +4,7 @@
 // k, each replicate's states found by the same rule and matched to the
 // states of the job.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,11 +15,16 @@
 
 namespace zak::report {
 
+// Called with the replicates finished and their number, from any thread, as
+// each one ends (a program's progress display).
+using ReplicateProgress = std::function<void(int done, int total)>;
+
 struct BootstrapSettings {
   int replicates = 0;
   std::uint64_t seed = 1;
   std::int32_t subsets = 100000;  // random subsets scored per replicate
   int threads = 1;
+  const ReplicateProgress* progress = nullptr;
 };
 
 struct Bootstrap {

@@ -83,7 +83,7 @@ JobReport analyse_job(const Options& o) {
 
   if (o.bootstrap > 0 && !r.analysis.states.empty()) {
     const Weights weights = locate_weights(o.results, r.results.function, o.weights, r.notes);
-    BootstrapSettings bs{o.bootstrap, o.seed, static_cast<std::int32_t>(o.subsets), threads};
+    BootstrapSettings bs{o.bootstrap, o.seed, static_cast<std::int32_t>(o.subsets), threads, o.bootstrap_progress};
     BootstrapJob bj{&r.data, &r.grid.points, &weights.table, rule, o.group_angle, o.linkage};
     r.bootstrap = run_bootstrap(bs, bj, r.analysis);
     char line[200];

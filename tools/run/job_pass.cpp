@@ -105,6 +105,8 @@ PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& 
     o.weights = weights_name;
     o.threads = spec.threads;
     o.bootstrap = spec.bootstrap;
+    const report::ReplicateProgress replicates = [&](int done, int total) { bar.update(done, total); };
+    o.bootstrap_progress = &replicates;
     if (spec.bootstrap > 0)
       bar.begin("report", "stress states, and " + std::to_string(spec.bootstrap) + " bootstrap replicates of " +
                               grouped(o.subsets) + " random subsets each");

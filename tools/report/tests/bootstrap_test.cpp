@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "bootstrap.h"
+#include "report_job.h"
 #include "report_jobs.h"
 
 namespace zak::report {
@@ -102,6 +104,31 @@ TEST(BootstrapJob, ConesHoldTheTrueAxesOfNoisyData) {
     }
   }
   EXPECT_GE(inside, cases - 4) << inside << " of " << cases;
+}
+
+// A program's progress display hears of every replicate as it ends, on
+// whatever thread, and the confidence does not change for it.
+TEST(BootstrapJob, ReportsEachReplicateToTheProgressDisplay) {
+  SynthJob job({"--count", "12", "--stress", "300 60 120 30 0.4", "--noise", "5", "--seed", "3"}, false, 5);
+  Options o;
+  o.results = (job.dir.path() / "results.txt").string();
+  o.bootstrap = 12;
+  o.subsets = 2000;
+  o.threads = 3;
+  const JobReport quiet = analyse_job(o);
+  std::mutex m;
+  std::multiset<int> done;
+  const ReplicateProgress progress = [&](int d, int total) {
+    std::lock_guard<std::mutex> hold(m);
+    EXPECT_EQ(total, 12);
+    done.insert(d);
+  };
+  o.bootstrap_progress = &progress;
+  const JobReport shown = analyse_job(o);
+  EXPECT_EQ(done, (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  ASSERT_FALSE(quiet.analysis.states.empty());
+  ASSERT_TRUE(shown.analysis.states[0].confidence && quiet.analysis.states[0].confidence);
+  EXPECT_EQ(shown.analysis.states[0].confidence->s1_cone, quiet.analysis.states[0].confidence->s1_cone);
 }
 
 }  // namespace
