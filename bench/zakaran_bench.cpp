@@ -191,8 +191,7 @@ int main(int argc, char** argv) {
   Console console(sink);
 
   std::printf("kernel sets here:");
-  for (const char* name : {"generic", "avx2", "avx512"})
-    if (kernel_set(name)) std::printf(" %s", name);
+  for (const KernelSet* ks : kernel_sets()) std::printf(" %s", ks->name);
   std::printf("; chosen: %s; threads: %d (hardware %u)\n", kernels().name, threads,
               std::thread::hardware_concurrency());
   if (pruned_only) {
@@ -216,26 +215,22 @@ int main(int argc, char** argv) {
   const Timing ref =
       measure(job_grid, ref_scored, [&] { ref_hits = search_reference(plan, ref_tables, unused, console); });
   std::vector<Timing> one_small;
-  for (const char* name : {"generic", "avx2", "avx512"}) {
-    const KernelSet* ks = kernel_set(name);
-    if (!ks) continue;
+  for (const KernelSet* ks : kernel_sets()) {
     one_small.push_back(measure(job_grid, ref_scored, [&] {
       hits = search(plan, SearchTables(ref_tables, SearchForm::full), unused, {console, 1, ks});
     }));
-    if (hits != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", name);
+    if (hits != ref_hits) std::printf("MISMATCH: %s differs from the reference\n", ks->name);
     if (search(plan, SearchTables(ref_tables, SearchForm::pruned), unused, {console, 1, ks}) != ref_hits)
-      std::printf("MISMATCH: the pruned form with %s differs from the reference\n", name);
+      std::printf("MISMATCH: the pruned form with %s differs from the reference\n", ks->name);
   }
   std::printf("\nsmall job (n_data %d: %lld of %lld subsets scored, %.3g updates):\n", ref_data,
               static_cast<long long>(ref_scored), static_cast<long long>(count_combinations(ref_data, 5)),
               static_cast<double>(ref_scored) * static_cast<double>(job_grid));
   std::printf("  reference form, 1 thread     %8.3f s  %8.3g updates/s\n", ref.seconds, ref.rate);
-  std::size_t i = 0;
-  for (const char* name : {"generic", "avx2", "avx512"}) {
-    if (!kernel_set(name)) continue;
-    const Timing& t = one_small[i++];
-    std::printf("  fast form %-7s 1 thread     %8.3f s  %8.3g updates/s  %6.1f x reference\n", name, t.seconds, t.rate,
-                t.rate / ref.rate);
+  for (std::size_t i = 0; i < one_small.size(); ++i) {
+    const Timing& t = one_small[i];
+    std::printf("  fast form %-7s 1 thread     %8.3f s  %8.3g updates/s  %6.1f x reference\n", kernel_sets()[i]->name,
+                t.seconds, t.rate, t.rate / ref.rate);
   }
 
   // The fast form on one and on all threads, on the main job.

@@ -69,15 +69,6 @@ void lay_out(const test::TempDir& d, const Job& j) {
   d.write("project.txt", std::string(j.data) + "\nres.txt\n" + j.k + "\n" + j.type + "\n" + j.nrandom + "\nF\n");
 }
 
-// The counts of the progress records, in order.
-std::vector<std::pair<long, long>> records(const std::string& console) {
-  static const std::regex record(R"(\r ([ 0-9]{10}) /([ 0-9]{9}))");
-  std::vector<std::pair<long, long>> r;
-  for (std::sregex_iterator i(console.begin(), console.end(), record), end; i != end; ++i)
-    r.emplace_back(std::stol((*i)[1].str()), std::stol((*i)[2].str()));
-  return r;
-}
-
 // The console without its progress records and the end of the progress
 // line, which a run on several threads or ranks writes when it wrote a record.
 std::string console_text(const std::string& out) {
@@ -112,7 +103,7 @@ TEST(Mpi, SameResultsAsOneProcessForEveryNumberOfRanks) {
       EXPECT_EQ(console_text(r.out), console_text(one.out)) << what;
       // The records of every rank's counts: multiples of the interval that only grow.
       long last = 0;
-      for (const auto& [count, total] : records(r.out)) {
+      for (const auto& [count, total] : test::progress_records(r.out)) {
         EXPECT_GT(count, last) << what;
         EXPECT_EQ(count % interval, 0) << what;
         EXPECT_LE(count, total) << what;

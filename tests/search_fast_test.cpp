@@ -17,13 +17,6 @@
 namespace zak {
 namespace {
 
-std::vector<const KernelSet*> available_sets() {
-  std::vector<const KernelSet*> sets;
-  for (const char* name : {"generic", "avx2", "avx512"})
-    if (const KernelSet* k = kernel_set(name)) sets.push_back(k);
-  return sets;
-}
-
 std::size_t plain_argmax(const std::vector<std::int16_t>& p, const std::vector<std::int16_t>& f) {
   std::size_t best = 0;
   int running = -32768;
@@ -39,7 +32,7 @@ TEST(KernelSets, GenericAlwaysThereAndChosenSetIsOneOfThem) {
   ASSERT_NE(kernel_set("generic"), nullptr);
   EXPECT_EQ(kernel_set("sse9"), nullptr);
   bool found = false;
-  for (const KernelSet* k : available_sets()) found |= k == &kernels();
+  for (const KernelSet* k : kernel_sets()) found |= k == &kernels();
   EXPECT_TRUE(found);
 }
 
@@ -84,7 +77,7 @@ TEST(Kernels, ArgmaxOfSumMatchesPlainScanOnEveryCase) {
     }
     const std::size_t want = plain_argmax(p, f);
     ASSERT_LT(want, c.n_grid) << c.name;  // padding never wins
-    for (const KernelSet* k : available_sets())
+    for (const KernelSet* k : kernel_sets())
       EXPECT_EQ(k->argmax_of_sum(p.data(), f.data(), n), want) << c.name << " " << k->name;
   }
 }
@@ -110,7 +103,7 @@ TEST(Kernels, ArgmaxOfSumBeyond32768Blocks) {
     std::vector<std::int16_t> q = p;
     for (std::size_t i : pl.at) q[i] = 300;
     const std::size_t want = plain_argmax(q, f);
-    for (const KernelSet* k : available_sets())
+    for (const KernelSet* k : kernel_sets())
       EXPECT_EQ(k->argmax_of_sum(q.data(), f.data(), n), want) << k->name << " planted at " << pl.at[0];
   }
 }
@@ -135,14 +128,14 @@ TEST(Kernels, AddAndMatchRowsMatchPlainLoops) {
         }
         bool any = false;
         for (std::size_t w = 0; w < words; ++w) any |= (x[w] & y[w]) != 0;
-        for (const KernelSet* k : available_sets()) {
+        for (const KernelSet* k : kernel_sets()) {
           EXPECT_EQ(k->and_any(x.data(), y.data(), words), any) << k->name;
           EXPECT_EQ(k->and_rows_any(got.data(), x.data(), y.data(), words), any) << k->name;
           for (std::size_t w = 0; w < words; ++w) EXPECT_EQ(got[w], x[w] & y[w]) << k->name;
         }
       }
     }
-    for (const KernelSet* k : available_sets()) {
+    for (const KernelSet* k : kernel_sets()) {
       std::vector<std::int16_t> got(n, 0);
       k->add_rows(got.data(), a.data(), b.data(), n);
       EXPECT_EQ(got, want) << k->name;
@@ -206,7 +199,7 @@ TEST(FastSearches, SameHitsAndConsoleAsReferenceOnOneThread) {
   for (const JobCase& c : job_cases()) {
     if (c.focal && c.nrandom != 0 && c.tables.n_data / 2 < c.k) continue;  // cannot be drawn
     const Outcome want = run_case(c, 1, nullptr);
-    for (const KernelSet* ks : available_sets()) {
+    for (const KernelSet* ks : kernel_sets()) {
       const Outcome got = run_case(c, 1, ks);
       EXPECT_EQ(got.hits, want.hits) << c.name << " k=" << c.k << " focal=" << c.focal << " " << ks->name;
       EXPECT_EQ(got.console, want.console) << c.name << " k=" << c.k << " focal=" << c.focal << " " << ks->name;

@@ -25,13 +25,6 @@
 namespace zak {
 namespace {
 
-std::vector<const KernelSet*> available_sets() {
-  std::vector<const KernelSet*> sets;
-  for (const char* name : {"generic", "avx2", "avx512"})
-    if (const KernelSet* k = kernel_set(name)) sets.push_back(k);
-  return sets;
-}
-
 Tables sized_like(const Tables& t) {
   Tables out;
   out.n_grid = t.n_grid;
@@ -177,7 +170,7 @@ TEST(PrunedSearch, SameHitsAndConsoleAsReferenceOnEveryGridAndLayout) {
             if (focal && nrandom != 0 && gc.shape.n_data / 2 < k) continue;  // cannot be drawn
             const test::SearchOutcome want = test::run_search_on(tables, c, 1, nullptr);
             for (const PrunedLayout& layout : layouts)
-              for (const KernelSet* ks : available_sets()) {
+              for (const KernelSet* ks : kernel_sets()) {
                 SCOPED_TRACE(std::string(gc.name) + " " + v.name + " k=" + std::to_string(k) +
                              (focal ? " focal" : " geological") + (nrandom ? " random " : " every ") +
                              layout_name(layout) + " " + ks->name);
@@ -342,7 +335,7 @@ TEST(PrunedKernels, RowSumsWithBlockMaximaMatchPlainLoops) {
       a8[i] = static_cast<std::int8_t>(rng());
       b8[i] = static_cast<std::int8_t>(rng());
     }
-    for (const KernelSet* ks : available_sets()) {
+    for (const KernelSet* ks : kernel_sets()) {
       SCOPED_TRACE(std::string(ks->name) + " block " + std::to_string(block));
       // The block bounds' rows: a multiple of 64 elements, added in place.
       std::vector<std::int16_t> bounds(a.begin(), a.begin() + 320);

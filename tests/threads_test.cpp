@@ -34,34 +34,23 @@ const std::vector<ThreadCase>& thread_cases() {
 using ThreadRun = test::SearchOutcome;
 ThreadRun run(const ThreadCase& c, int threads, const KernelSet* ks) { return test::run_search_case(c, threads, ks); }
 
-// The counts of the progress records on the console, in order.
-std::vector<std::pair<long, long>> records(const std::string& console) {
-  static const std::regex record(R"(\r ([ 0-9]{10}) /([ 0-9]{9}))");
-  std::vector<std::pair<long, long>> r;
-  for (std::sregex_iterator i(console.begin(), console.end(), record), end; i != end; ++i)
-    r.emplace_back(std::stol((*i)[1].str()), std::stol((*i)[2].str()));
-  return r;
-}
-
 TEST(Threads, HitCountsSameForEveryThreadCountAndKernelSet) {
   for (const ThreadCase& c : thread_cases()) {
     const ThreadRun want = run(c, 1, nullptr);
-    for (const char* name : {"generic", "avx2", "avx512"}) {
-      const KernelSet* ks = kernel_set(name);
-      if (!ks) continue;
+    for (const KernelSet* ks : kernel_sets()) {
       for (int threads : {1, 2, 3, 8}) {
         const ThreadRun got = run(c, threads, ks);
-        EXPECT_EQ(got.hits, want.hits) << c.name << " " << name << " threads=" << threads;
+        EXPECT_EQ(got.hits, want.hits) << c.name << " " << ks->name << " threads=" << threads;
         // Under threads the records come at most a few times a second, but
         // the header, the total and counts that only grow, at multiples of the
         // interval, hold.
         const std::string header = want.console.substr(0, want.console.find('\n') + 1);
         EXPECT_EQ(got.console.substr(0, header.size()), header) << c.name;
         EXPECT_EQ(got.console.find('\n', header.size()) == std::string::npos,
-                  records(got.console).empty()) << c.name;  // the line ends when a record was written
+                  test::progress_records(got.console).empty()) << c.name;  // the line ends when a record was written
         const long interval = c.nrandom == 0 && !c.focal ? 10000 : 1000;
         long last = 0;
-        for (const auto& [count, total] : records(got.console)) {
+        for (const auto& [count, total] : test::progress_records(got.console)) {
           EXPECT_GT(count, last) << c.name;
           EXPECT_EQ(count % interval, 0) << c.name;
           EXPECT_LE(count, total) << c.name;

@@ -24,6 +24,13 @@ const KernelSet* kernel_set(const char* name) {
   return nullptr;
 }
 
+std::vector<const KernelSet*> kernel_sets() {
+  std::vector<const KernelSet*> sets;
+  for (const char* name : {"generic", "avx2", "avx512"})
+    if (const KernelSet* k = kernel_set(name)) sets.push_back(k);
+  return sets;
+}
+
 const KernelSet& kernels() {
   static const KernelSet* chosen = [] {
     if (const char* forced = std::getenv("ZAKARAN_KERNEL"))

@@ -4,6 +4,7 @@
 // results, so the one chosen at run time cannot change a job's output.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "search/pruned_step.h"
 
@@ -46,5 +47,7 @@ struct KernelSet {
 const KernelSet& kernels();
 // A set by name, or nullptr when not built or not supported here.
 const KernelSet* kernel_set(const char* name);
+// Every set this processor runs: generic, then avx2 and avx512 where supported.
+std::vector<const KernelSet*> kernel_sets();
 
 }  // namespace zak

@@ -171,6 +171,14 @@ std::string without_progress(const std::string& out) {
   return std::regex_replace(out, record, "");
 }
 
+std::vector<std::pair<long, long>> progress_records(const std::string& out) {
+  static const std::regex record(R"(\r ([ 0-9]{10}) /([ 0-9]{9}))");
+  std::vector<std::pair<long, long>> r;
+  for (std::sregex_iterator i(out.begin(), out.end(), record), end; i != end; ++i)
+    r.emplace_back(std::stol((*i)[1].str()), std::stol((*i)[2].str()));
+  return r;
+}
+
 std::vector<std::string> lines_of(const std::string& text) { return split_lines(text); }
 
 }  // namespace zak::test

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textio/console.h"
@@ -114,6 +115,8 @@ std::string without_stamps(const std::string& results);
 
 // The console text with the progress records removed.
 std::string without_progress(const std::string& out);
+// The counts of the progress records (subsets done, of the total), in order.
+std::vector<std::pair<long, long>> progress_records(const std::string& out);
 
 // A console that writes into `out`.
 struct ConsoleCapture {
