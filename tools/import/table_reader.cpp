@@ -117,6 +117,12 @@ Table read_table(std::string_view text, const std::string& file) {
     throw Error::at(file, at.line, at.column, "a quoted value is not closed");
   }
   if (c.rows.empty()) throw Error::at(file, 0, 0, "no header row: the file holds no table");
+  // A header of one name with blanks in it is a table of another delimiter
+  // (blanks, as many tools write), whose names would all be one.
+  if (c.rows.front().size() == 1 && c.rows.front()[0].text.find_first_of(" \t") != std::string::npos)
+    throw Error::at(file, c.rows.front()[0].line, 0,
+                    "the header holds no tab, semicolon or comma: the columns of a table are separated by one of "
+                    "them (blank-separated values without a header are read as psmeca or .fmd/.fdt)");
   t.header = std::move(c.rows.front());
   t.rows.assign(std::make_move_iterator(c.rows.begin() + 1), std::make_move_iterator(c.rows.end()));
   return t;

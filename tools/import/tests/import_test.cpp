@@ -81,6 +81,8 @@ const std::vector<Case> cases = {
     {"row too short", "cat.csv", "strike,dip,rake\n10,20,30\n10,20\n", {}, "",
      "3: 2 values where the header (line 1) names 3 columns"},
     {"quoted value not closed", "cat.csv", "strike,dip,rake\n10,20,\"30\n", {}, "", "2:7: a quoted value is not closed"},
+    {"header separated by blanks", "cat.txt", "lon lat depth strike dip rake\n1 2 3 10 20 30\n", {}, "",
+     "1: the header holds no tab, semicolon or comma"},
     {"quote inside a value", "cat.csv", "strike,dip,rake\n1\"0,20,30\n", {}, "", "2:2: a quote inside an unquoted value"},
     // psmeca.
     {"psmeca -Sc, title, comments", "m.meca", "# lon lat\n0 0 10 0 60 90 180 30 90 1.0 22 title one\n", {},
