@@ -28,6 +28,12 @@ std::string axis(double trend, double plunge) {
   return t + "/" + value_text("%02.0f", std::max(0.0, plunge));
 }
 
+// SHmax is an axis: 0 to 180, so one that rounds to 180 is 0.
+std::string azimuth_text(double v) {
+  const std::string t = value_text("%03.0f", v);
+  return t == "180" ? "000" : t;
+}
+
 void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_move_to(cr, x0, y0);
   cairo_line_to(cr, x1, y1);
@@ -195,7 +201,7 @@ void state_panel(cairo_t* cr, double x, double y, const FigureInput& in, std::si
   const double after = x + 16 + text_width(cr, name) + 10;
   fitted(after, y + 12,
          std::string(stress::regime_name(st_.regime)) + " · A-phi " + value_text("%.2f", st_.aphi) + " · SHmax " +
-             (std::isnan(st_.shmax) ? std::string("-") : value_text("%03.0f", st_.shmax) + "°"),
+             (std::isnan(st_.shmax) ? std::string("-") : azimuth_text(st_.shmax) + "°"),
          10.5);
   fitted(x + 16, y + 27,
          "σ1 " + axis(a.s1_trend, a.s1_plunge) + "    σ2 " + axis(a.s2_trend, a.s2_plunge) + "    σ3 " +
@@ -216,7 +222,7 @@ void state_panel(cairo_t* cr, double x, double y, const FigureInput& in, std::si
                     "°, σ3 within " + value_text("%.0f", c.s3_cone) + "°, Φ " + value_text("%.2f", c.phi_low) + "–" +
                     value_text("%.2f", c.phi_high);
     if (!std::isnan(c.shmax_low) && !std::isnan(c.shmax_high))
-      l += ", SHmax " + value_text("%03.0f", c.shmax_low) + "–" + value_text("%03.0f", c.shmax_high) + "°";
+      l += ", SHmax " + azimuth_text(c.shmax_low) + "–" + azimuth_text(c.shmax_high) + "°";
     fitted(x + 16, y + 55, l, 10);
   }
   const double bottom = y + 190;

@@ -27,6 +27,12 @@ Json trend(double v) {
   const double r = std::round(v * 100) / 100;
   return r >= 360.0 ? 0.0 : r;
 }
+// SHmax is an axis: 0 to 180, so one that rounds to 180 is 0.
+Json azimuth(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  const double r = std::round(v * 100) / 100;
+  return r >= 180.0 ? 0.0 : r;
+}
 
 void put_axes(Json& j, const AxesView& a) {
   j["s1_trend"] = trend(a.s1_trend);
@@ -75,7 +81,7 @@ std::string json_report(const JsonInput& in) {
     j["share"] = ratio(s.share);
     put_axes(j, s.axes);
     j["R"] = ratio(1 - s.axes.phi);
-    j["shmax"] = trend(s.shmax);
+    j["shmax"] = azimuth(s.shmax);
     j["regime"] = std::string(stress::regime_name(s.regime));
     j["aphi"] = ratio(s.aphi);
     j["explained"] = s.explained;
@@ -89,7 +95,7 @@ std::string json_report(const JsonInput& in) {
                          {"s1_cone", angle(c.s1_cone)},
                          {"s3_cone", angle(c.s3_cone)},
                          {"phi", {ratio(c.phi_low), ratio(c.phi_high)}},
-                         {"shmax", {trend(c.shmax_low), trend(c.shmax_high)}}};
+                         {"shmax", {azimuth(c.shmax_low), azimuth(c.shmax_high)}}};
     }
     states.push_back(std::move(j));
   }

@@ -47,6 +47,11 @@ std::string trend(double v) {
   std::string s = value_text("%.1f", v);
   return s == "360.0" ? "0.0" : s == "-0.0" ? "0.0" : s;
 }
+// SHmax is an axis: 0 to 180, so one that rounds to 180 is 0.
+std::string azimuth(double v) {
+  std::string s = trend(v);
+  return s == "180.0" ? "0.0" : s;
+}
 std::string plunge(double v) {
   std::string s = value_text("%.1f", v);
   return s == "-0.0" ? "0.0" : s;
@@ -118,7 +123,7 @@ Tables build(const TableInput& in, bool for_scripts) {
              std::to_string(s.newly_explained), plunge(s.mean_misfit), plunge(s.max_misfit)};
     add_axes(r, s.axes, ratio);
     r.push_back(value_text(ratio, 1 - s.axes.phi));
-    r.push_back(trend(s.shmax));
+    r.push_back(azimuth(s.shmax));
     r.push_back(std::string(stress::regime_name(s.regime)));
     r.push_back(value_text(for_scripts ? "%.3f" : "%.2f", s.aphi));
     t.state_rows.push_back(r);
@@ -126,7 +131,7 @@ Tables build(const TableInput& in, bool for_scripts) {
       const Confidence& c = *s.confidence;
       t.confidence_rows.push_back({std::to_string(s.number), std::to_string(c.replicates), plunge(c.s1_cone),
                                    plunge(c.s3_cone), value_text(ratio, c.phi_low), value_text(ratio, c.phi_high),
-                                   trend(c.shmax_low), trend(c.shmax_high)});
+                                   azimuth(c.shmax_low), azimuth(c.shmax_high)});
     }
   }
   const bool focal = a.kind == DataKind::focal;
