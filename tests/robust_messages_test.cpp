@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/version.h"
 #include "test_support.h"
 
 namespace zak {
@@ -238,6 +239,38 @@ TEST(Messages, ThreadCountOfEveryProgram) {
     r = test::run_program(exe, d.path(), {"nothere.txt"}, 60, [] { ::setenv("OMP_NUM_THREADS", "99999", 1); });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(name + ": OMP_NUM_THREADS=99999 is more than 4096 threads: using 4096\n", 0), 0u) << r.err;
+  }
+}
+
+// Every companion program: the one version of the build, and its errors in
+// one style, one line of its name, what is wrong (with the file it concerns)
+// and status 1.
+TEST(Messages, EveryToolGivesTheOneVersionAndOneStyleOfError) {
+  const struct {
+    const char* exe;
+    std::vector<std::string> missing_file;  // arguments naming a file that is not there
+  } programs[] = {
+      {ZAKARAN_RUN_EXE, {"nothere.csv"}},
+      {ZAKARAN_IMPORT_EXE, {"nothere.csv", "-o", "out.fmd"}},
+      {ZAKARAN_REPORT_EXE, {"nothere.csv"}},
+      {ZAKARAN_GRID_EXE, {"--points", "10", "--output", "nothere.csv/g.txt"}},
+      {ZAKARAN_SYNTH_EXE, {"--type", "fdt", "--count", "5", "--stress", "0 0 90 0 0.5", "--output", "nothere.csv/s"}},
+  };
+  for (const auto& p : programs) {
+    const std::string name = fs::path(p.exe).filename();
+    SCOPED_TRACE(name);
+    TempDir d;
+    auto r = test::run_program(p.exe, d.path(), {"--version"}, 60);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, name + " " + program_version + "\n");
+    r = test::run_program(p.exe, d.path(), {"--no-such-option"}, 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(name + ": .*--no-such-option.* \\(see --help\\)\n"))) << r.err;
+    r = test::run_program(p.exe, d.path(), p.missing_file, 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(name + ": [^\n]*nothere\\.csv[^\n]*\n"))) << r.err;
   }
 }
 
