@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -55,6 +56,7 @@ long long finished_subsets(const fs::path& file) {
 // checkpoint during the search (the first save, when the search starts,
 // has nothing finished), so that it is caught in the middle.
 long long kill_during_search(const fs::path& dir, const std::vector<std::string>& args) {
+  std::fflush(nullptr);  // else the child's reopened standard output prints it again
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(127);

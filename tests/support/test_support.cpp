@@ -78,6 +78,9 @@ void write_job(const TempDir& dir, const JobFiles& job) {
 
 pid_t start_program(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& out,
                     const fs::path& err, const std::function<void()>& before_exec) {
+  // What the test has printed and not yet flushed would be printed again by
+  // the child as it reopens its standard output.
+  std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(127);
