@@ -77,7 +77,8 @@ RunOptions parse_run_options(const std::vector<std::string>& args) {
     } else if (o.name == "--grid-points") {
       r.grid_points = tools::whole_option<int>(o, 1, 1000000, "a whole number from 1 to 1,000,000");
     } else if (o.name == "--subsets") {
-      r.subsets = tools::whole_option<std::int32_t>(o, 0, 2147483647, "0 (every combination) or a number of random subsets");
+      r.subsets = tools::whole_option<std::int32_t>(
+          o, 0, 2147483647, "0 (every combination) or a number of random subsets up to 2,147,483,647");
     } else if (o.name == "--threads") {
       r.threads = threads_option(o.value);
     } else {
