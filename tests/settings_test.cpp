@@ -124,6 +124,21 @@ TEST(Paths, FileNameAndHomeComposition) {
   EXPECT_EQ(home_file("/w", std::string(296, 'g') + "  gg"), "/w/" + std::string(296, 'g'));
 }
 
+TEST(Paths, ShownNames) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"data.fdt", "data.fdt"},
+      {"", "''"},
+      {" data.fdt", "' data.fdt'"},
+      {"a\tb\r", "'a\\tb\\r'"},
+      {"\xEF\xBB\xBF" "data.fdt", "'\\xef\\xbb\\xbfdata.fdt'"},
+      // A name read with a byte-order mark and joined to the home directory.
+      {"/home/job/\xEF\xBB\xBF" "grid.txt", "'/home/job/\\xef\\xbb\\xbfgrid.txt'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_name(c.name), c.shown) << c.shown;
+}
+
 TEST(PrefFile, Cases) {
   // The note names the file (HOME stands for its directory) and the line.
   struct C { std::string text, message, note; int thr = 0, limit = 0; };

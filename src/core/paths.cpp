@@ -32,9 +32,15 @@ std::string shown_name(const std::filesystem::path& path) {
   bool plain = !n.empty() && n.front() != ' ' && n.back() != ' ';
   for (char c : n)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) plain = false;
-  // A byte-order mark that an editor put before a name in a file would not show.
-  if (n.rfind("\xEF\xBB\xBF", 0) == 0) return "'\\xef\\xbb\\xbf" + shown_text(n.substr(3), n.size()).substr(1);
-  return plain ? n : shown_text(n, n.size());
+  // A byte-order mark that an editor put before a name in a file would not
+  // show, also after the home directory that the name was joined to.
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  if (n.find(bom) != std::string::npos) plain = false;
+  if (plain) return n;
+  std::string s = shown_text(n, n.size());
+  for (std::size_t at = s.find(bom); at != std::string::npos; at = s.find(bom, at))
+    s.replace(at, bom.size(), "\\xef\\xbb\\xbf");
+  return s;
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -30,7 +30,7 @@ std::filesystem::path home_file(std::string_view home_directory, std::string_vie
 
 // A file name as a message shows it: as it stands, or quoted (and escaped)
 // when it is empty, begins or ends with a blank, holds control characters or
-// begins with a byte-order mark (shown as \xef\xbb\xbf).
+// holds a byte-order mark (shown as \xef\xbb\xbf).
 std::string shown_name(const std::filesystem::path& path);
 
 // Whether both name one existing file: the same device and inode, links
