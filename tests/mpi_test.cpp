@@ -169,24 +169,37 @@ TEST(Mpi, InputErrorGivesTheOneProcessReport) {
     EXPECT_EQ(console_text(r.out), console_text(one.out));
     EXPECT_EQ(r.err, one.err);
   }
-  // Ranks 1 and 2 in a folder where the data are bad, rank 0 where they are
-  // good: rank 0 shows the failing rank's report, and no rank waits.
-  test::TempDir good, bad;
+  // Ranks 1 and 2 in another folder than rank 0's. Where the data are bad,
+  // rank 0 shows the failing rank's report; where they are good but not rank
+  // 0's, the job is refused, as its hits would be another job's. No rank waits.
+  test::TempDir good;
   lay_out(good, job);
-  lay_out(bad, job);
-  bad.write("faults.fdt", bad.read("faults.fdt") + "10 20 30 40 X\n");
-  const test::RunResult one = test::run_zakaran(bad.path(), {"project.txt"});
-  std::vector<std::string> a = mpirun_args(1);
-  for (const std::string& part :
-       {std::string("-wdir"), good.path().string(), std::string(mpi_exe), std::string("project.txt"), std::string(":"),
-        std::string("-np"), std::string("2"), std::string("-wdir"), bad.path().string(), std::string(mpi_exe),
-        std::string("project.txt")})
-    a.push_back(part);
-  const test::RunResult r = test::run_program(mpiexec, good.path(), a);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, one.out);
-  EXPECT_EQ(r.err, one.err);
-  EXPECT_FALSE(good.exists("res.txt"));
+  for (const bool bad_data : {true, false}) {
+    test::TempDir other;
+    lay_out(other, job);
+    const std::string data = other.read("faults.fdt");
+    other.write("faults.fdt", bad_data ? data + "10 20 30 40 X\n" : data.substr(0, data.rfind('\n', data.size() - 2) + 1));
+    std::vector<std::string> a = mpirun_args(1);
+    for (const std::string& part :
+         {std::string("-wdir"), good.path().string(), std::string(mpi_exe), std::string("project.txt"),
+          std::string(":"), std::string("-np"), std::string("2"), std::string("-wdir"), other.path().string(),
+          std::string(mpi_exe), std::string("project.txt")})
+      a.push_back(part);
+    const test::RunResult r = test::run_program(mpiexec, good.path(), a);
+    EXPECT_EQ(r.status, 1) << bad_data;
+    if (bad_data) {
+      const test::RunResult one = test::run_zakaran(other.path(), {"project.txt"});
+      EXPECT_EQ(r.out, one.out);
+      EXPECT_EQ(r.err, one.err);
+    } else {
+      EXPECT_EQ(r.err.rfind("zakaran: rank 1 read another job than rank 0: its data, grid, weights or settings differ",
+                            0),
+                0u)
+          << r.err;
+    }
+    EXPECT_FALSE(good.exists("res.txt")) << bad_data;
+    EXPECT_FALSE(other.exists("res.txt")) << bad_data;
+  }
 }
 
 }  // namespace

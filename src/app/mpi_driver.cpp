@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/driver.h"
@@ -18,6 +19,7 @@
 #include "core/fp_mode.h"
 #include "core/threads.h"
 #include "core/warnings.h"
+#include "search/checkpoint_file.h"
 
 namespace zak {
 
@@ -104,6 +106,25 @@ int run_mpi_program(int argc, char** argv, std::ostream& out, std::ostream& err_
     }
   } catch (const Error& e) { outcome.error = e; } catch (const std::bad_alloc&) {
     outcome.out_of_memory = true;
+  }
+
+  // Every rank must have read the one job (the same files, at the same path:
+  // a shared file system). A rank whose tables or settings differ from rank
+  // 0's would add the hits of another job to the results without a word.
+  if (size > 1) {
+    char print[33] = {}, first[33] = {};
+    try {
+      if (job) job_fingerprint(job->plan, *job->tables, started.project.clock_seed).copy(print, 32);
+    } catch (const std::bad_alloc&) {
+      outcome.out_of_memory = true;
+    }
+    std::copy(print, print + 33, first);
+    MPI_Bcast(first, 33, MPI_CHAR, 0, MPI_COMM_WORLD);
+    if (rank != 0 && print[0] != '\0' && first[0] != '\0' && std::string_view(print) != std::string_view(first))
+      outcome.error = Error::diagnostic(
+          "rank " + std::to_string(rank) +
+          " read another job than rank 0: its data, grid, weights or settings differ (every rank reads the job's "
+          "files in its working directory: they must be the same files on every node)");
   }
 
   // Every rank learns the lowest rank that failed (size: none) before any
