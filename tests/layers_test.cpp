@@ -1,0 +1,47 @@
+// scripts/check-layers on a small tree beside the real layers' links: an
+// include that reaches a higher layer, or a layer its library does not link,
+// fails it in whichever form it is written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace zak {
+namespace {
+
+TEST(Layers, CheckRefusesEveryFormOfAnIncludeThatGoesUp) {
+  const std::string script = std::string(ZAKARAN_SOURCE_DIR) + "/scripts/check-layers";
+  const std::string links = test::read_file(std::string(ZAKARAN_SOURCE_DIR) + "/src/CMakeLists.txt");
+  ASSERT_FALSE(links.empty());
+  const struct {
+    const char* file;
+    const char* include;
+    const char* refusal;  // empty: the tree passes
+  } cases[] = {
+      {"src/grid/g.cpp", "\"search/s.h\"", "src/grid/g.cpp: includes search/, a layer above grid/"},
+      {"src/grid/g.cpp", "\"../search/s.h\"", "src/grid/g.cpp: includes search/, a layer above grid/"},
+      {"src/grid/g.cpp", "<search/s.h>", "src/grid/g.cpp: includes search/, a layer above grid/"},
+      {"src/results/r.cpp", "\"../grid/g.h\"", "src/results/r.cpp: includes grid/, which zakaran_results does not link"},
+      {"src/grid/g.cpp", "\"../data/d.h\"", ""},
+      {"src/grid/g.cpp", "\"g.h\"", ""},
+      {"src/grid/g.cpp", "<vector>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.include);
+    test::TempDir d;
+    d.write("src/CMakeLists.txt", links);
+    for (const char* header : {"src/data/d.h", "src/grid/g.h", "src/search/s.h"}) d.write(header, "#pragma once\n");
+    d.write(c.file, std::string("#include ") + c.include + "\n");
+    const test::RunResult r = test::run_program("python3", d.path(), {script, d.path().string()});
+    if (*c.refusal) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, std::string("check-layers: ") + c.refusal + "\n");
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zak
