@@ -13,51 +13,99 @@ namespace {
 
 std::size_t round_up(std::size_t n, std::size_t m) { return (n + m - 1) / m * m; }
 
-// The spread (count times the variance) of datum d's fitness over
-// ids[lo, hi), from at most about 1024 points evenly spaced there.
-double spread(const Tables& t, std::size_t d, const std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi) {
-  const std::int8_t* f = t.fitness_row(d);
-  const std::size_t step = std::max<std::size_t>((hi - lo) / 1024, 1);
-  std::int64_t s = 0, s2 = 0, n = 0;
-  for (std::size_t i = lo; i < hi; i += step, ++n) {
-    const std::int64_t v = f[ids[i]];
-    s += v;
-    s2 += v * v;
-  }
-  return static_cast<double>(s2) - static_cast<double>(s) * static_cast<double>(s) / static_cast<double>(n);
-}
-
-// Splits ids[lo, hi) at a whole number of blocks by the datum whose fitness
-// varies most there (among at most `candidates` data spread evenly over the
-// rows, so that many data cost no more), and each half again, down to
-// single blocks. Large parts are split by tasks of their own, with their
-// data's spreads measured by a task loop.
+// The fitness of the data the order tries (at most `candidates`, spread
+// evenly over the rows), point by point: the spreads of all of them over a
+// part are one pass over its points, with vectors, in place of one pass per
+// datum through scattered bytes. Built only while the order is made.
 constexpr std::size_t candidates = 64;
 
-void bisect(const Tables& t, std::size_t block, std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi) {
+struct TriedData {
+  std::size_t n = 0;       // data tried
+  std::size_t stride = 0;  // bytes per point, a multiple of 16 (zeros past n)
+  AlignedArray<std::int8_t> f;
+  std::size_t datum(std::size_t c, const Tables& t) const { return c * t.n_data / n; }
+};
+
+TriedData tried_data(const Tables& t) {
+  TriedData d;
+  d.n = std::min(t.n_data, candidates);
+  d.stride = round_up(std::max<std::size_t>(d.n, 1), 16);
+  d.f.allocate(t.n_grid * d.stride);
+  return d;
+}
+
+// Points [lo, hi) of the tried data's lines filled (a team shares the grid).
+void fill_tried(const Tables& t, TriedData& d, std::size_t lo, std::size_t hi) {
+  std::int8_t* out = d.f.data();
+  for (std::size_t c = 0; c < d.n; ++c) {
+    const std::int8_t* f = t.fitness_row(d.datum(c, t));
+    for (std::size_t g = lo; g < hi; ++g) out[g * d.stride + c] = f[g];
+  }
+  for (std::size_t g = lo; g < hi; ++g) std::fill(out + g * d.stride + d.n, out + (g + 1) * d.stride, 0);
+}
+
+// The spread (count times the variance) of each tried datum's fitness over
+// ids[lo, hi), from at most about 1024 points evenly spaced there.
+void spreads(const TriedData& d, const std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi,
+             double* out) {
+  // Sums of at most 2048 values of at most 128 in size: 32 bits hold them.
+  std::int32_t s[candidates] = {}, s2[candidates] = {};
+  const std::size_t step = std::max<std::size_t>((hi - lo) / 1024, 1);
+  std::int64_t n = 0;
+  for (std::size_t i = lo; i < hi; i += step, ++n) {
+    const std::int8_t* p = d.f.data() + static_cast<std::size_t>(ids[i]) * d.stride;
+    for (std::size_t c = 0; c < d.stride; ++c) {
+      const std::int32_t v = p[c];
+      s[c] += v;
+      s2[c] += v * v;
+    }
+  }
+  for (std::size_t c = 0; c < d.n; ++c)
+    out[c] = static_cast<double>(s2[c]) - static_cast<double>(s[c]) * static_cast<double>(s[c]) / static_cast<double>(n);
+}
+
+// Splits ids[lo, hi) at a whole number of blocks by the tried datum whose
+// fitness varies most there, and each half again, down to single blocks.
+// Large parts are split by tasks of their own.
+void bisect(const Tables& t, const TriedData& d, std::size_t block, std::vector<std::int32_t>& ids, std::size_t lo,
+            std::size_t hi) {
   const std::size_t n = hi - lo;
   if (n <= block || t.n_data == 0) return;
-  constexpr std::size_t own_task = 2048;
-  const std::size_t tried = std::min(t.n_data, candidates);
-  std::vector<double> spreads(tried);
-#pragma omp taskloop default(shared) if (n >= own_task)
-  for (std::size_t c = 0; c < tried; ++c) spreads[c] = spread(t, c * t.n_data / tried, ids, lo, hi);
+  constexpr std::size_t own_task = 1024;
+  double spread[candidates] = {};
+  spreads(d, ids, lo, hi, spread);
   std::size_t widest = 0;
-  for (std::size_t c = 1; c < tried; ++c)
-    if (spreads[c] > spreads[widest]) widest = c;
-  if (!(spreads[widest] > 0)) return;  // the data tried are the same here: the order stays
-  const std::size_t split_d = widest * t.n_data / tried;
+  for (std::size_t c = 1; c < d.n; ++c)
+    if (spread[c] > spread[widest]) widest = c;
+  if (!(spread[widest] > 0)) return;  // the data tried are the same here: the order stays
   const std::size_t mid = lo + round_up(n, block) / block / 2 * block;
-  const std::int8_t* f = t.fitness_row(split_d);
+  const std::int8_t* f = t.fitness_row(d.datum(widest, t));
   std::nth_element(ids.begin() + static_cast<std::ptrdiff_t>(lo), ids.begin() + static_cast<std::ptrdiff_t>(mid),
                    ids.begin() + static_cast<std::ptrdiff_t>(hi), [f](std::int32_t a, std::int32_t b) {
                      return f[a] != f[b] ? f[a] > f[b] : a < b;
                    });
-#pragma omp task default(shared) if (mid - lo >= own_task)
-  bisect(t, block, ids, lo, mid);
-#pragma omp task default(shared) if (hi - mid >= own_task)
-  bisect(t, block, ids, mid, hi);
+  if (n < 2 * own_task) {  // small parts on this thread, without the tasks' cost
+    bisect(t, d, block, ids, lo, mid);
+    bisect(t, d, block, ids, mid, hi);
+    return;
+  }
+#pragma omp task default(shared)
+  bisect(t, d, block, ids, lo, mid);
+#pragma omp task default(shared)
+  bisect(t, d, block, ids, mid, hi);
 #pragma omp taskwait
+}
+
+// The similarity order into `ids` (the identity on entry), on the team of
+// the enclosing parallel region; every thread of it calls this.
+void order_on_team(const Tables& t, std::size_t block, std::vector<std::int32_t>& ids, TriedData& d) {
+  constexpr std::ptrdiff_t chunk = 512;
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(t.n_grid);
+#pragma omp for schedule(static)
+  for (std::ptrdiff_t g = 0; g < n; g += chunk)
+    fill_tried(t, d, static_cast<std::size_t>(g), static_cast<std::size_t>(std::min(g + chunk, n)));
+#pragma omp single
+  bisect(t, d, block, ids, 0, ids.size());
 }
 
 }  // namespace
@@ -65,9 +113,9 @@ void bisect(const Tables& t, std::size_t block, std::vector<std::int32_t>& ids, 
 std::vector<std::int32_t> similarity_order(const Tables& t, std::size_t block, int threads) {
   std::vector<std::int32_t> ids(t.n_grid);
   std::iota(ids.begin(), ids.end(), 0);
+  TriedData d = tried_data(t);
 #pragma omp parallel num_threads(std::max(threads, 1))
-#pragma omp single
-  bisect(t, block, ids, 0, ids.size());
+  order_on_team(t, block, ids, d);
   return ids;
 }
 
@@ -80,25 +128,29 @@ PrunedTables::PrunedTables(const Tables& t, std::size_t block_size, int threads,
   words = stride / 64;
   block_stride = round_up(n_blocks, 64);
   group_stride = round_up(block_stride / group, 32);
-  original.allocate(stride);
-  block_first.allocate(block_stride);
-  group_first.allocate(group_stride);
-  fitness.allocate(stride * n_data);
-  match_bits.allocate(words * n_data);
-  block_max.allocate(block_stride * n_data);
-  group_max.allocate(group_stride * n_data);
   const bool own_order = order.empty();
+  TriedData tried;
   if (own_order) {
     order.resize(n_grid);
     std::iota(order.begin(), order.end(), 0);
+    tried = tried_data(t);
   }
   // One team for the order and the rows: starting a team costs more than
   // either on a busy machine.
 #pragma omp parallel num_threads(std::max(threads, 1))
   {
+    if (own_order) order_on_team(t, block, order, tried);
 #pragma omp single
     {
-      if (own_order) bisect(t, block, order, 0, n_grid);
+      // The order's copy released before the tables exist: the peak stays theirs.
+      tried = TriedData{};
+      original.allocate(stride);
+      block_first.allocate(block_stride);
+      group_first.allocate(group_stride);
+      fitness.allocate(stride * n_data);
+      match_bits.allocate(words * n_data);
+      block_max.allocate(block_stride * n_data);
+      group_max.allocate(group_stride * n_data);
       for (std::size_t i = 0; i < stride; ++i) original.data()[i] = i < n_grid ? order[i] : padding_number;
       for (std::size_t b = 0; b < block_stride; ++b)
         block_first.data()[b] = b < n_blocks ? *std::min_element(original.data() + b * block,
