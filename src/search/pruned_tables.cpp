@@ -161,28 +161,40 @@ PrunedTables::PrunedTables(const Tables& t, std::size_t block_size, int threads,
                                                                              block_first.data() + (g + 1) * group)
                                                          : padding_number;
     }
+    // The rows in parts of whole groups (about 4096 points), so that the
+    // team shares out more than n_data pieces of work.
+    const std::size_t part_blocks = group * std::max<std::size_t>(1, 4096 / (group * block));
+    const std::size_t parts = (block_stride + part_blocks - 1) / part_blocks;
 #pragma omp for schedule(dynamic, 1)
-    for (std::size_t d = 0; d < n_data; ++d) {
+    for (std::size_t item = 0; item < n_data * parts; ++item) {
+      const std::size_t d = item / parts, part = item % parts;
+      const std::size_t b0 = part * part_blocks, b1 = std::min(block_stride, b0 + part_blocks);
       const std::int8_t* fr = t.fitness_row(d);
       const std::uint8_t* mr = t.match_row(d);
       std::int8_t* f = fitness.data() + d * stride;
       std::uint64_t* m = match_bits.data() + d * words;
       std::int16_t* bm = block_max.data() + d * block_stride;
       std::int16_t* gm = group_max.data() + d * group_stride;
-      std::fill(m, m + words, 0);
-      for (std::size_t i = 0; i < stride; ++i) {
-        if (i < n_grid) {
-          const std::size_t g = static_cast<std::size_t>(order[i]);
-          f[i] = fr[g];
-          if (mr[g] & 1) m[i >> 6] |= std::uint64_t{1} << (i & 63);
-        } else {
-          f[i] = padding_fitness;
+      // Points [b0, b1) blocks: whole 64-bit words, since a part starts at a group.
+      for (std::size_t w = std::min(words, b0 * block / 64); w < std::min(words, b1 * block / 64); ++w) {
+        std::uint64_t bits = 0;
+        for (std::size_t j = 0; j < 64; ++j) {
+          const std::size_t i = w * 64 + j;
+          if (i < n_grid) {
+            const std::size_t g = static_cast<std::size_t>(order[i]);
+            f[i] = fr[g];
+            bits |= static_cast<std::uint64_t>(mr[g] & 1) << j;
+          } else {
+            f[i] = padding_fitness;
+          }
         }
+        m[w] = bits;
       }
-      for (std::size_t b = 0; b < block_stride; ++b)
+      for (std::size_t b = b0; b < b1; ++b)
         bm[b] = b < n_blocks ? *std::max_element(f + b * block, f + (b + 1) * block) : padding_bound;
-      for (std::size_t g = 0; g < group_stride; ++g)
-        gm[g] = g * group < block_stride ? *std::max_element(bm + g * group, bm + (g + 1) * group) : padding_bound;
+      for (std::size_t g = b0 / group; g < b1 / group; ++g) gm[g] = *std::max_element(bm + g * group, bm + (g + 1) * group);
+      if (b1 == block_stride)  // the groups past the blocks
+        for (std::size_t g = block_stride / group; g < group_stride; ++g) gm[g] = padding_bound;
     }
   }
 }
