@@ -7,6 +7,7 @@
 #include "pruned_bench.h"
 
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,25 @@
 namespace zak {
 
 namespace {
+
+// The process's processor time so far, every thread's (user and system).
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The least processor time of `repeat` runs.
+double least_cpu_seconds(int repeat, const std::function<void()>& run) {
+  double least = 1e30;
+  for (int r = 0; r < std::max(repeat, 1); ++r) {
+    const double c0 = cpu_seconds();
+    run();
+    least = std::min(least, cpu_seconds() - c0);
+  }
+  return least;
+}
 
 double best_seconds(int repeat, const std::function<void()>& run) {
   double best = 1e30;
@@ -186,9 +206,17 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
             const SearchTables built(job.tables, SearchForm::pruned, o.threads, layout);
             const double alone1 = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
             const double aloneN = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
+            // The threads' processor time summed: on a shared machine it
+            // sets the threads' own slowdown (caches, memory) apart from the
+            // cores other jobs take. Waiting threads count too unless they
+            // sleep (OMP_WAIT_POLICY=passive).
+            const double work1 = least_cpu_seconds(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
+            const double workN = least_cpu_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
             std::printf("      the search alone (its working copy built before): %.3f s on 1 thread, %.3f s on %d,"
-                        " scaling %.2f\n",
-                        alone1, aloneN, o.threads, alone1 / (o.threads * aloneN));
+                        " scaling %.2f;\n      processor time summed over the threads: %.3f s on 1, %.3f s on %d"
+                        " (%.2f x)\n",
+                        alone1, aloneN, o.threads, alone1 / (o.threads * aloneN), work1, workN, o.threads,
+                        workN / work1);
             std::printf("      per subset with a matching point: %.1f matching points, %.2f words summed for them,\n"
                         "      %.2f other blocks bounded, %.2f scanned, %.2f prefix blocks summed; %.0f %% of them hits\n",
                         c.matching / std::max(1.0, double(c.subsets)), c.summed / std::max(1.0, double(c.subsets)),
