@@ -23,6 +23,7 @@ struct TriedData {
   std::size_t n = 0;       // data tried
   std::size_t stride = 0;  // bytes per point, a multiple of 16 (zeros past n)
   AlignedArray<std::int8_t> f;
+  AlignedArray<std::int32_t> rest;  // room for the order's splits, one number per point
   std::size_t datum(std::size_t c, const Tables& t) const { return c * t.n_data / n; }
 };
 
@@ -31,6 +32,7 @@ TriedData tried_data(const Tables& t) {
   d.n = std::min(t.n_data, candidates);
   d.stride = round_up(std::max<std::size_t>(d.n, 1), 16);
   d.f.allocate(t.n_grid * d.stride);
+  d.rest.allocate(t.n_grid);
   return d;
 }
 
@@ -45,12 +47,15 @@ void fill_tried(const Tables& t, TriedData& d, std::size_t lo, std::size_t hi) {
 }
 
 // The spread (count times the variance) of each tried datum's fitness over
-// ids[lo, hi), from at most about 1024 points evenly spaced there.
+// ids[lo, hi): every point of a part of up to 65536 points, so that its
+// split depends only on which points it holds; points evenly spaced in a
+// larger one, as many.
 void spreads(const TriedData& d, const std::vector<std::int32_t>& ids, std::size_t lo, std::size_t hi,
              double* out) {
-  // Sums of at most 2048 values of at most 128 in size: 32 bits hold them.
+  // At most 65536 values of at most 128 in size: 32-bit sums hold them.
+  constexpr std::size_t most = 65536;
   std::int32_t s[candidates] = {}, s2[candidates] = {};
-  const std::size_t step = std::max<std::size_t>((hi - lo) / 1024, 1);
+  const std::size_t step = (hi - lo + most - 1) / most;
   std::int64_t n = 0;
   for (std::size_t i = lo; i < hi; i += step, ++n) {
     const std::int8_t* p = d.f.data() + static_cast<std::size_t>(ids[i]) * d.stride;
@@ -64,11 +69,40 @@ void spreads(const TriedData& d, const std::vector<std::int32_t>& ids, std::size
     out[c] = static_cast<double>(s2[c]) - static_cast<double>(s[c]) * static_cast<double>(s[c]) / static_cast<double>(n);
 }
 
+// Moves the mid - lo points of ids[lo, hi) of the highest fitness f to its
+// front and the others behind them, each in the order they had, with the
+// fitness's 256 values counted in place of a sort; among equals the first
+// ones go to the front, so a part in ascending number order gives two and
+// the lowest numbers win. `rest` is room for the others.
+void split(const std::int8_t* f, std::vector<std::int32_t>& ids, std::size_t lo, std::size_t mid, std::size_t hi,
+           std::int32_t* rest) {
+  std::size_t count[256] = {};
+  for (std::size_t i = lo; i < hi; ++i) ++count[static_cast<std::uint8_t>(f[ids[i]] + 128)];
+  // The value v at which the front fills up, and how many of v it takes.
+  const std::size_t front = mid - lo;
+  std::size_t above = 0, v = 255;
+  while (above + count[v] < front) above += count[v--];
+  std::size_t take = front - above;
+  std::size_t at = lo, behind = 0;
+  for (std::size_t i = lo; i < hi; ++i) {  // without branches: every point is written to both places
+    const std::int32_t g = ids[i];
+    const std::size_t x = static_cast<std::uint8_t>(f[g] + 128);
+    const bool equal = x == v, first = x > v || (equal && take != 0);
+    take -= equal && first;
+    ids[at] = g;  // at <= i: the points still to be read are not written over
+    rest[behind] = g;
+    at += first;
+    behind += !first;
+  }
+  std::copy(rest, rest + behind, ids.begin() + static_cast<std::ptrdiff_t>(mid));
+}
+
 // Splits ids[lo, hi) at a whole number of blocks by the tried datum whose
 // fitness varies most there, and each half again, down to single blocks.
 // Large parts are split by tasks of their own.
-void bisect(const Tables& t, const TriedData& d, std::size_t block, std::vector<std::int32_t>& ids, std::size_t lo,
-            std::size_t hi) {
+// `rest`: room for split(), as long as the grid; each part uses its own place.
+void bisect(const Tables& t, const TriedData& d, std::size_t block, std::vector<std::int32_t>& ids, std::int32_t* rest,
+            std::size_t lo, std::size_t hi) {
   const std::size_t n = hi - lo;
   if (n <= block || t.n_data == 0) return;
   constexpr std::size_t own_task = 1024;
@@ -80,19 +114,16 @@ void bisect(const Tables& t, const TriedData& d, std::size_t block, std::vector<
   if (!(spread[widest] > 0)) return;  // the data tried are the same here: the order stays
   const std::size_t mid = lo + round_up(n, block) / block / 2 * block;
   const std::int8_t* f = t.fitness_row(d.datum(widest, t));
-  std::nth_element(ids.begin() + static_cast<std::ptrdiff_t>(lo), ids.begin() + static_cast<std::ptrdiff_t>(mid),
-                   ids.begin() + static_cast<std::ptrdiff_t>(hi), [f](std::int32_t a, std::int32_t b) {
-                     return f[a] != f[b] ? f[a] > f[b] : a < b;
-                   });
+  split(f, ids, lo, mid, hi, rest + lo);
   if (n < 2 * own_task) {  // small parts on this thread, without the tasks' cost
-    bisect(t, d, block, ids, lo, mid);
-    bisect(t, d, block, ids, mid, hi);
+    bisect(t, d, block, ids, rest, lo, mid);
+    bisect(t, d, block, ids, rest, mid, hi);
     return;
   }
 #pragma omp task default(shared)
-  bisect(t, d, block, ids, lo, mid);
+  bisect(t, d, block, ids, rest, lo, mid);
 #pragma omp task default(shared)
-  bisect(t, d, block, ids, mid, hi);
+  bisect(t, d, block, ids, rest, mid, hi);
 #pragma omp taskwait
 }
 
@@ -105,7 +136,7 @@ void order_on_team(const Tables& t, std::size_t block, std::vector<std::int32_t>
   for (std::ptrdiff_t g = 0; g < n; g += chunk)
     fill_tried(t, d, static_cast<std::size_t>(g), static_cast<std::size_t>(std::min(g + chunk, n)));
 #pragma omp single
-  bisect(t, d, block, ids, 0, ids.size());
+  bisect(t, d, block, ids, d.rest.data(), 0, ids.size());
 }
 
 }  // namespace

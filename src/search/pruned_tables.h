@@ -15,9 +15,9 @@ namespace zak {
 
 // Internal position -> original grid point number (from 0): the grid cut in
 // halves by the datum whose fitness varies most (of at most 64 data spread
-// over the rows, measured on at most about 1024 points of the part), and
+// over the rows, measured on every point of a part of up to 65536), and
 // each half again, down to blocks of `block` points that are alike in the
-// data's fitness.
+// data's fitness. Each half keeps its points in ascending number order.
 std::vector<std::int32_t> similarity_order(const Tables& t, std::size_t block, int threads);
 
 struct PrunedTables {
