@@ -35,15 +35,20 @@ double cpu_seconds() {
          1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// The least processor time of `repeat` runs.
-double least_cpu_seconds(int repeat, const std::function<void()>& run) {
-  double least = 1e30;
+// The fastest of `repeat` runs: its wall-clock time and its processor time.
+struct Run {
+  double seconds = 1e30, cpu = 0;
+};
+Run fastest_run(int repeat, const std::function<void()>& run) {
+  Run best;
   for (int r = 0; r < std::max(repeat, 1); ++r) {
     const double c0 = cpu_seconds();
+    const auto t0 = std::chrono::steady_clock::now();
     run();
-    least = std::min(least, cpu_seconds() - c0);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (s < best.seconds) best = {s, cpu_seconds() - c0};
   }
-  return least;
+  return best;
 }
 
 double best_seconds(int repeat, const std::function<void()>& run) {
@@ -204,19 +209,17 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
           if (!file_order && block == 64) {
             // The search alone, its working copy built before.
             const SearchTables built(job.tables, SearchForm::pruned, o.threads, layout);
-            const double alone1 = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
-            const double aloneN = best_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
-            // The threads' processor time summed: on a shared machine it
-            // sets the threads' own slowdown (caches, memory) apart from the
-            // cores other jobs take. Waiting threads count too unless they
-            // sleep (OMP_WAIT_POLICY=passive).
-            const double work1 = least_cpu_seconds(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
-            const double workN = least_cpu_seconds(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
+            // The threads' processor time summed, of the same runs: on a
+            // shared machine it sets the threads' own slowdown (caches,
+            // memory) apart from the cores other jobs take. Waiting threads
+            // count too unless they sleep (OMP_WAIT_POLICY=passive).
+            const Run alone1 = fastest_run(o.repeat, [&] { search(plan, built, unused, {console, 1}); });
+            const Run aloneN = fastest_run(o.repeat, [&] { search(plan, built, unused, {console, o.threads}); });
             std::printf("      the search alone (its working copy built before): %.3f s on 1 thread, %.3f s on %d,"
                         " scaling %.2f;\n      processor time summed over the threads: %.3f s on 1, %.3f s on %d"
                         " (%.2f x)\n",
-                        alone1, aloneN, o.threads, alone1 / (o.threads * aloneN), work1, workN, o.threads,
-                        workN / work1);
+                        alone1.seconds, aloneN.seconds, o.threads, alone1.seconds / (o.threads * aloneN.seconds),
+                        alone1.cpu, aloneN.cpu, o.threads, aloneN.cpu / alone1.cpu);
             std::printf("      per subset with a matching point: %.1f matching points, %.2f words summed for them,\n"
                         "      %.2f other blocks bounded, %.2f scanned, %.2f prefix blocks summed; %.0f %% of them hits\n",
                         c.matching / std::max(1.0, double(c.subsets)), c.summed / std::max(1.0, double(c.subsets)),
