@@ -141,7 +141,7 @@ const char* const usage =
     "  --data N       data of the main job (default 70)\n"
     "  --grid G       about G grid points (default 20000)\n"
     "  --ref-data R   the first R data, for the reference form (default 22)\n"
-    "  --threads T    threads (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --threads T    threads (default: OMP_NUM_THREADS, else every CPU it may run on)\n"
     "  --large        the main job of 100 data on all threads only\n"
     "  --pruned       the pruned form's part alone\n"
     "  --repeat R     the best of R runs in the pruned form's part (default 1)\n"
@@ -153,7 +153,7 @@ const char* const usage =
 int main(int argc, char** argv) {
   using namespace zak;
   int n_data = 70, n_grid = 20000, ref_data = 22, large_data = 100;
-  int threads = omp_get_max_threads();
+  int threads = 0;  // 0: the rule of every program
   bool large = false, pruned_only = false;
   int repeat = 1;
   // Options as the companion programs read theirs; a wrong one is refused
@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   });
   if (refused != 0) return refused;
   if (program.answered(help, version, usage)) return 0;
+  threads = program.threads(threads);
   std::ostringstream sink;
   Console console(sink);
 

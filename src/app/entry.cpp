@@ -36,7 +36,7 @@ std::string usage(std::string_view program) {
       "\n"
       "Options:\n"
       "  --threads N   worker threads for the table fill and the search, 1 to 4096\n"
-      "                (default: OMP_NUM_THREADS, else every hardware thread)\n"
+      "                (default: OMP_NUM_THREADS, else every CPU it may run on)\n"
       "  --seed U,V    seed words for a job seeded from the clock, as a clock-seeded\n"
       "                job prints them on standard error: the job is repeated exactly\n"
       "  --checkpoint FILE\n"

@@ -1,6 +1,9 @@
 #include "core/threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <thread>
@@ -19,12 +22,27 @@ int threads_option(const std::string& value) {
   return static_cast<int>(*n);
 }
 
+int usable_cpus() {
+  // The mask of a machine of more CPUs than a cpu_set_t holds needs a larger
+  // set: the call fails with EINVAL until the set is large enough.
+  for (int n = CPU_SETSIZE; n <= (1 << 20); n *= 2) {
+    cpu_set_t* set = CPU_ALLOC(n);
+    if (!set) break;
+    const std::size_t size = CPU_ALLOC_SIZE(n);
+    const bool read = ::sched_getaffinity(0, size, set) == 0;
+    const int error = errno;
+    const int count = read ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (read && count > 0) return count;
+    if (read || error != EINVAL) break;
+  }
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 namespace {
 
-// Every hardware thread, 1 to max_threads.
-int hardware_threads() {
-  return static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, max_threads));
-}
+// Every hardware thread the process may run on, 1 to max_threads.
+int hardware_threads() { return std::clamp(usable_cpus(), 1, max_threads); }
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 // How many worker threads a program runs, one rule for every program that
 // takes --threads: --threads gives 1 to max_threads; without it,
 // OMP_NUM_THREADS as the OpenMP runtime reads it, capped the same way; else
-// every hardware thread. Results never depend on the number.
+// every hardware thread the process may run on (its CPU affinity: taskset,
+// a cpuset, a batch system's allocation), so that a process given 8 of a
+// machine's cores runs 8 threads, not one per core of the machine. Results
+// never depend on the number.
 #include <string>
 
 namespace zak {
@@ -15,6 +18,10 @@ inline constexpr int max_threads = 4096;
 // is a diagnostic.
 int threads_option(const std::string& value);
 
+// The CPUs the calling thread may run on (its affinity mask), else, where
+// that cannot be read, the machine's hardware threads; 0 when neither is known.
+int usable_cpus();
+
 struct DefaultThreads {
   int threads = 1;
   // What was made of an OMP_NUM_THREADS that could not be used as it stands,
@@ -25,7 +32,7 @@ struct DefaultThreads {
 // The threads when --threads does not say: OMP_NUM_THREADS with blanks
 // around it, and the first entry of a list such as "4,2" (the outermost
 // level); above max_threads, max_threads; no number of threads, every
-// hardware thread.
+// hardware thread the process may run on (usable_cpus).
 DefaultThreads default_threads();
 
 }  // namespace zak

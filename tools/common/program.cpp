@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "core/threads.h"
 #include "core/version.h"
 
 namespace zak::tools {
@@ -28,5 +29,12 @@ bool Program::answered(bool help, bool version, const char* usage) const {
 }
 
 void Program::note(const std::string& text) const { std::fprintf(stderr, "%s: %s\n", name_, text.c_str()); }
+
+int Program::threads(int given) const {
+  if (given > 0) return given;
+  const DefaultThreads d = default_threads();
+  if (!d.notice.empty()) note(d.notice);
+  return d.threads;
+}
 
 }  // namespace zak::tools

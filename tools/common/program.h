@@ -35,6 +35,10 @@ class Program {
   // A line on standard error: "PROGRAM: text".
   void note(const std::string& text) const;
 
+  // The threads to run: `given` (from --threads) when above 0, else the rule
+  // of every program (core/threads), its notice as a note.
+  int threads(int given) const;
+
  private:
   const char* name_;
 };

@@ -1,6 +1,8 @@
 // zakaran-grid: writes an evenly spread grid of reduced stress tensors (over
 // the whole space, or a local one around given tensors) and, optionally, its
 // neighbour file.
+#include <omp.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,9 @@ int run(const std::vector<std::string>& args) {
   using namespace zak;
   const grid::GridOptions opt = program.options([&] { return grid::parse_grid_options(args); });
   if (program.answered(opt.help, opt.version, grid::grid_usage)) return 0;
+  // The OpenMP regions of the generator run on the threads of every program's
+  // rule, not the runtime's own default.
+  omp_set_num_threads(program.threads(0));
   for (const std::string& n : opt.notes) program.note(n);
   check_destination(opt.output, "--output");
   if (!opt.neighbours.empty()) check_destination(opt.neighbours, "--neighbours");

@@ -5,7 +5,6 @@
 
 #include "core/error.h"
 #include "core/fp_mode.h"
-#include "core/threads.h"
 #include "options.h"
 #include "program.h"
 #include "report_job.h"
@@ -19,11 +18,7 @@ const zak::tools::Program program("zakaran-report");
 int run(const std::vector<std::string>& args) {
   Options o = program.options([&] { return parse_options(args); });
   if (program.answered(o.help, o.version, usage)) return 0;
-  if (o.threads == 0) {
-    const zak::DefaultThreads d = zak::default_threads();
-    o.threads = d.threads;
-    if (!d.notice.empty()) program.note(d.notice);
-  }
+  o.threads = program.threads(o.threads);
   zak::set_flush_to_zero();  // the processor's floating-point mode, for its misfits
   JobReport r = analyse_job(o);
   if (o.split) write_state_files(r, *o.split);

@@ -36,7 +36,7 @@ const char* const usage =
     "  --weights FILE    the job's weights file (default: its zak_array.txt, beside the results\n"
     "                    file, one folder up or in the current directory)\n"
     "  --threads N       threads of the misfits and the replicates (default: OMP_NUM_THREADS,\n"
-    "                    else every hardware thread)\n"
+    "                    else every CPU it may run on)\n"
     "  -o FIGURE         write the stereonet figure: SVG, or PNG / PDF by the name's ending\n"
     "  --png-scale F     pixels per point of a PNG figure (default 1.6: 1600 pixels wide)\n"
     "  --help, --version\n";
@@ -112,7 +112,7 @@ Options parse_options(const std::vector<std::string>& args) {
       else if (v == "single") o.linkage = Linkage::single;
       else throw Error::diagnostic("--linkage: expected greedy or single, not \"" + v + "\"");
     } else if (a.size() > 1 && a[0] == '-') {
-      throw Error::diagnostic(a + ": unknown option");
+      throw Error::diagnostic("unknown argument '" + a + "'");
     } else if (!have_results) {
       o.results = a;
       have_results = true;

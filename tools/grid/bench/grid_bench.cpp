@@ -46,7 +46,7 @@ const char* const usage =
     "Times the grid generator and measures its grids, per size, against its plain form.\n"
     "  --sizes N,N,...       grid sizes from 2 to 1000000 (default 1000,10000,100000,1000000)\n"
     "  --reference-up-to N   the plain form on the sizes up to N as well (default 10000)\n"
-    "  --threads T           threads (default: OMP_NUM_THREADS, else every hardware thread)\n"
+    "  --threads T           threads (default: OMP_NUM_THREADS, else every CPU it may run on)\n"
     "  --help, --version\n";
 
 }  // namespace
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   using namespace zak;
   std::vector<int> sizes = {1000, 10000, 100000, 1000000};
   int reference_up_to = 10000;
+  int threads = 0;  // 0: the rule of every program
   // Options as the companion programs read theirs.
   const tools::Program program("zakaran-grid-bench");
   bool help = false, version = false;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         } else if (o.name == "--reference-up-to") {
           reference_up_to = tools::whole_option(o, 0, 1000000, "a grid size from 0 to 1000000");
         } else if (o.name == "--threads") {
-          omp_set_num_threads(threads_option(o.value));
+          threads = threads_option(o.value);
         }
       }
     });
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   });
   if (refused != 0) return refused;
   if (program.answered(help, version, usage)) return 0;
+  omp_set_num_threads(program.threads(threads));
 
   std::printf("zakaran-grid-bench: %d threads, seed %llu\n", omp_get_max_threads(),
               static_cast<unsigned long long>(default_grid_seed));
