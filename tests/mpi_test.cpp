@@ -119,23 +119,43 @@ TEST(Mpi, BindingNoticeOnlyWhenARankIsBound) {
   test::TempDir d;
   lay_out(d, {"", "geological", "faults.fdt", "4", "g", "0"});
   const std::string notice = "that mpirun bound it to; run mpirun with --bind-to none";
-  // Unbound, with more threads than the machine has: no binding to tell of
-  // (unless these tests themselves run on some of its cores only).
+  // Unbound, with more threads than the machine has: no binding to tell of,
+  // even when these tests themselves run on some of its cores only.
   cpu_set_t own;
-  CPU_ZERO(&own);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
   const unsigned hw = std::thread::hardware_concurrency();
-  if (::sched_getaffinity(0, sizeof own, &own) == 0 && static_cast<unsigned>(CPU_COUNT(&own)) == hw) {
-    const test::RunResult free = run_mpi(d.path(), 1, {"--threads", std::to_string(hw + 1), "project.txt"});
-    EXPECT_EQ(free.status, 0) << free.err;
-    EXPECT_EQ(free.err.find(notice), std::string::npos) << free.err;
+  const test::RunResult free = run_mpi(d.path(), 1, {"--threads", std::to_string(hw + 1), "project.txt"});
+  EXPECT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.err.find(notice), std::string::npos) << free.err;
+  // Bound to one core with two threads; without --threads a bound rank runs
+  // as many threads as its cores.
+  for (const bool given : {true, false}) {
+    std::vector<std::string> a = mpirun_args(1);
+    a[std::find(a.begin(), a.end(), "none") - a.begin()] = "core";
+    a.push_back(mpi_exe);
+    if (given) a.insert(a.end(), {"--threads", "2"});
+    a.push_back("project.txt");
+    const test::RunResult bound = test::run_program(mpiexec, d.path(), a);
+    EXPECT_EQ(bound.status, 0) << bound.err;
+    if (given) EXPECT_NE(bound.err.find("a rank runs 2 threads on 1 core(s) " + notice), std::string::npos) << bound.err;
+    else EXPECT_EQ(bound.err, "");
   }
-  // Bound to one core with two threads.
+  // mpirun itself on one CPU (as taskset or a cpuset gives it), binding
+  // none: more threads than that CPU are not a binding to tell of.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &own)) {
+      CPU_SET(c, &one);
+      break;
+    }
   std::vector<std::string> a = mpirun_args(1);
-  a[std::find(a.begin(), a.end(), "none") - a.begin()] = "core";
   for (const char* s : {mpi_exe, "--threads", "2", "project.txt"}) a.push_back(s);
-  const test::RunResult bound = test::run_program(mpiexec, d.path(), a);
-  EXPECT_EQ(bound.status, 0) << bound.err;
-  EXPECT_NE(bound.err.find("a rank runs 2 threads on 1 core(s) " + notice), std::string::npos) << bound.err;
+  const test::RunResult given_one = test::run_program(mpiexec, d.path(), a, test::no_time_limit, [one] {
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(125);
+  });
+  EXPECT_EQ(given_one.status, 0) << given_one.err;
+  EXPECT_EQ(given_one.err.find(notice), std::string::npos) << given_one.err;
 }
 
 TEST(Mpi, InputErrorGivesTheOneProcessReport) {

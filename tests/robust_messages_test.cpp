@@ -3,6 +3,7 @@
 // values that are almost surely mistakes get a warning, and the console and
 // the results file stay exactly as they are.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +240,70 @@ TEST(Messages, ThreadCountOfEveryProgram) {
     r = test::run_program(exe, d.path(), {"nothere.txt"}, 60, [] { ::setenv("OMP_NUM_THREADS", "99999", 1); });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(name + ": OMP_NUM_THREADS=99999 is more than 4096 threads: using 4096\n", 0), 0u) << r.err;
+  }
+}
+
+// Without --threads or OMP_NUM_THREADS a program runs as many threads as the
+// CPUs it may run on (taskset, a cpuset, a batch system's allocation), not one
+// per CPU of the machine; an explicit count still wins. Each program runs on
+// the first one or two of the CPUs this test may use, and says how many
+// threads it took: zakaran-run with its search, zakaran-grid-bench at its
+// start, and every program in its notice of an OMP_NUM_THREADS it cannot use.
+TEST(Messages, DefaultThreadsAreTheCpusTheProgramMayRunOn) {
+  cpu_set_t own;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
+  if (CPU_COUNT(&own) < 2) GTEST_SKIP() << "this test may run on one CPU only";
+  const auto first_cpus = [&own](int n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = 0; c < CPU_SETSIZE && n > 0; ++c)
+      if (CPU_ISSET(c, &own)) CPU_SET(c, &set), --n;
+    return set;
+  };
+  const std::string run = ZAKARAN_RUN_EXE, search = "on 40 grid points, ";
+  const std::vector<std::string> job = {"d.fdt", "--out", "job", "--grid-points", "40", "--subsets", "100"};
+  const auto with = [](std::vector<std::string> a, std::initializer_list<std::string> more) {
+    a.insert(a.end(), more);
+    return a;
+  };
+  const std::string abc = "OMP_NUM_THREADS='abc' is not a number of threads (a whole number from 1 to 4096): using "
+                          "every hardware thread (";
+  const struct {
+    std::string exe;
+    std::vector<std::string> args;
+    const char* omp;  // OMP_NUM_THREADS, or none
+    int cpus;
+    std::string err;  // a part of standard error, or of standard output where it starts with the program's name
+  } cases[] = {
+      {run, job, nullptr, 1, search + "1 thread\n"},
+      {run, job, nullptr, 2, search + "2 threads\n"},
+      {run, job, "3", 1, search + "3 threads\n"},
+      {run, with(job, {"--threads", "2"}), nullptr, 1, search + "2 threads\n"},
+      {run, job, "abc", 2, "zakaran-run: " + abc + "2)\n"},
+      {ZAKARAN_EXE, {"nothere.txt"}, "abc", 1, "zakaran: " + abc + "1)\n"},
+      {ZAKARAN_EXE, {"nothere.txt"}, "abc", 2, "zakaran: " + abc + "2)\n"},
+      {ZAKARAN_REPORT_EXE, {"nothere.txt"}, "abc", 2, "zakaran-report: " + abc + "2)\n"},
+      {ZAKARAN_GRID_EXE, {"--points", "10", "--output", "g.txt"}, "abc", 2, "zakaran-grid: " + abc + "2)\n"},
+#ifdef ZAKARAN_GRID_BENCH_EXE
+      {ZAKARAN_GRID_BENCH_EXE, {"--sizes", "2", "--reference-up-to", "0"}, nullptr, 2,
+       "zakaran-grid-bench: 2 threads,"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fs::path(c.exe).filename().string() + " on " + std::to_string(c.cpus) + " CPU(s), OMP_NUM_THREADS " +
+                 (c.omp ? c.omp : "unset") + ", " + c.args[0]);
+    TempDir d;
+    d.write("d.fdt", test::fdt_data(12));
+    const cpu_set_t cpus = first_cpus(c.cpus);
+    const char* omp = c.omp;
+    const auto r = test::run_program(c.exe, d.path(), c.args, 60, [cpus, omp] {
+      if (::sched_setaffinity(0, sizeof cpus, &cpus) != 0) std::_Exit(125);
+      if (omp) ::setenv("OMP_NUM_THREADS", omp, 1);
+      else ::unsetenv("OMP_NUM_THREADS");
+    });
+    ASSERT_NE(r.status, 125);
+    const std::string& shown = c.err.rfind("zakaran-grid-bench", 0) == 0 ? r.out : r.err;
+    EXPECT_NE(shown.find(c.err), std::string::npos) << shown;
   }
 }
 
