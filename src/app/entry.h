@@ -23,7 +23,7 @@ int run_program(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 struct ProgramName {
   std::string_view name;               // in --help and --version
-  std::optional<int> default_threads;  // none: OMP_NUM_THREADS, else every hardware thread
+  std::optional<int> default_threads;  // none: OMP_NUM_THREADS, else every CPU it may run on
 };
 
 // The options, which come before the project file.

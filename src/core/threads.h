@@ -1,11 +1,11 @@
 #pragma once
-// How many worker threads a program runs, one rule for every program that
-// takes --threads: --threads gives 1 to max_threads; without it,
-// OMP_NUM_THREADS as the OpenMP runtime reads it, capped the same way; else
-// every hardware thread the process may run on (its CPU affinity: taskset,
-// a cpuset, a batch system's allocation), so that a process given 8 of a
-// machine's cores runs 8 threads, not one per core of the machine. Results
-// never depend on the number.
+// How many worker threads a program runs, one rule for every program (those
+// without --threads take its default): --threads gives 1 to max_threads;
+// without it, OMP_NUM_THREADS as the OpenMP runtime reads it, capped the same
+// way; else every hardware thread the process may run on (its CPU affinity:
+// taskset, a cpuset, a batch system's allocation), so that a process given 8
+// of a machine's cores runs 8 threads, not one per core of the machine.
+// Results never depend on the number.
 #include <string>
 
 namespace zak {

@@ -25,7 +25,7 @@ struct Options {
   int bootstrap = 0;           // replicates; 0: none
   std::uint64_t seed = 1;
   std::int64_t subsets = 100000;  // random subsets per replicate
-  int threads = 0;             // 0: not given (core/threads: OMP_NUM_THREADS, else every hardware thread)
+  int threads = 0;             // 0: not given (core/threads: OMP_NUM_THREADS, else every CPU it may run on)
   const ReplicateProgress* bootstrap_progress = nullptr;  // for a program that shows the replicates' progress
   double png_scale = 1.6;      // pixels per point of a PNG figure
   bool help = false, version = false;

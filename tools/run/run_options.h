@@ -18,7 +18,7 @@ struct RunOptions {
   std::optional<std::string> grid;      // a grid points file to use as it is
   std::optional<int> grid_points;       // else a grid of this many points, made here
   std::optional<std::int32_t> subsets;  // 0: every combination; N: N random subsets; unset: by the budget
-  int threads = 0;                      // 0: not given (core/threads: OMP_NUM_THREADS, else every hardware thread)
+  int threads = 0;                      // 0: not given (core/threads: OMP_NUM_THREADS, else every CPU it may run on)
   bool refine = false;
   int bootstrap = 0;  // replicates of the report's bootstrap; 0: none
   bool help = false, version = false;
