@@ -114,6 +114,32 @@ TEST(Mpi, SameResultsAsOneProcessForEveryNumberOfRanks) {
   }
 }
 
+// OMP_NUM_THREADS on some ranks only (one app context of mpirun given it with
+// -x): every rank still runs the job, and the results are the one process's.
+TEST(Mpi, RanksWithAndWithoutThreadsInTheEnvironmentRunTheJob) {
+  SKIP_WITHOUT_MPI();
+  test::TempDir d;
+  lay_out(d, {"", "geological", "faults.fdt", "4", "g", "0"});
+  const test::RunResult one = test::run_zakaran(d.path(), {"project.txt"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::string want = test::without_stamps(d.read("res.txt"));
+  for (const bool first : {true, false}) {
+    fs::remove(d.path() / "res.txt");
+    std::vector<std::string> a = mpirun_args(1);
+    auto context = [&](bool with) {
+      if (with) a.insert(a.end(), {"-x", "OMP_NUM_THREADS=2"});
+      a.insert(a.end(), {mpi_exe, "project.txt"});
+    };
+    context(first);
+    a.insert(a.end(), {":", "-np", "1"});
+    context(!first);
+    const test::RunResult r =
+        test::run_program(mpiexec, d.path(), a, 120, [] { ::unsetenv("OMP_NUM_THREADS"); });
+    ASSERT_EQ(r.status, 0) << "OMP_NUM_THREADS on rank " << (first ? 0 : 1) << "\n" << r.out << r.err;
+    EXPECT_EQ(test::without_stamps(d.read("res.txt")), want);
+  }
+}
+
 TEST(Mpi, BindingNoticeOnlyWhenARankIsBound) {
   SKIP_WITHOUT_MPI();
   test::TempDir d;

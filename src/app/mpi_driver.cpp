@@ -40,9 +40,10 @@ bool cpus_of(pid_t pid, cpu_set_t& set) {
 // Without OMP_NUM_THREADS: the CPUs this rank may run on, shared out among
 // the ranks of its node that may run on any of them: all of the node's ranks
 // when mpirun binds none (a share of the CPUs the job was given), this rank
-// alone when it has cores of its own.
+// alone when it has cores of its own. Every rank takes part in the exchange,
+// with OMP_NUM_THREADS or without: a rank that skipped it would leave the
+// others waiting in it for ever.
 std::optional<int> threads_per_rank() {
-  if (std::getenv("OMP_NUM_THREADS")) return std::nullopt;
   MPI_Comm node;
   MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
   int local = 1;
@@ -61,6 +62,7 @@ std::optional<int> threads_per_rank() {
     CPU_AND(&both, &mine, &other);
     sharing += CPU_COUNT(&both) > 0;
   }
+  if (std::getenv("OMP_NUM_THREADS")) return std::nullopt;
   return std::clamp(usable_cpus() / std::max(sharing, 1), 1, max_threads);
 }
 
