@@ -239,8 +239,26 @@ int wait_for(pid_t pid, bool stopped) {
   return -1;
 }
 
+// The threads of `pid` but its main one that do not block `sig`: the kernel
+// hands a signal sent to the process to any of them, where the writer's
+// handler cannot stop the main thread's rename.
+std::string threads_taking(pid_t pid, int sig) {
+  std::string tids;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    const std::string tid = task.path().filename();
+    const std::string status = test::read_file(task.path() / "status");
+    const auto at = status.find("SigBlk:");
+    if (tid != std::to_string(pid) && (at == std::string::npos ||
+                                       !(std::stoull(status.substr(at + 7), nullptr, 16) >> (sig - 1) & 1)))
+      tids += " " + tid;
+  }
+  return tids;
+}
+
 // SIGINT or SIGTERM while the temporary file is written: the program ends by
-// that signal, no temporary file stays, and the earlier file is whole.
+// that signal, no temporary file stays, and the earlier file is whole. The
+// writing thread alone takes the signal; another thread of the program
+// (an OpenMP team's, idle between regions) would let the write go on.
 TEST(Outputs, SignalDuringTheWriteLeavesNoTemporary) {
   for (const Program& p : programs) {
     for (const int sig : {SIGINT, SIGTERM}) {
@@ -253,6 +271,7 @@ TEST(Outputs, SignalDuringTheWriteLeavesNoTemporary) {
       ASSERT_TRUE(stop != -1 && WIFSTOPPED(stop)) << "never reached the write: " << stop << "\n"
                                                   << io.read("err");
       EXPECT_EQ(test::writer_temporaries(d.path()), 1) << "stopped at the write of its temporary file";
+      EXPECT_EQ(threads_taking(pid, sig), "");
       ::kill(pid, sig);
       ::kill(pid, SIGCONT);
       const int end = wait_for(pid, false);

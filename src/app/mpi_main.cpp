@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/mpi_driver.h"
+#include "core/ending_signals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer: OpenMPI unloads its plugins before the leak check,
@@ -14,7 +15,12 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 int main(int argc, char** argv) {
   // Only the main thread calls MPI; the search's workers never do.
   int provided = 0;
-  MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+  {
+    // The library's own threads, started here, leave the ending signals to
+    // the main thread.
+    const zak::EndingSignalsBlocked blocked;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+  }
   std::ios::sync_with_stdio(false);
   const int status = zak::run_mpi_program(argc, argv, std::cout, std::cerr);
   std::cout.flush();

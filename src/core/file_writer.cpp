@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
+#include "core/ending_signals.h"
 #include "core/error.h"
 
 namespace zak {
@@ -50,17 +52,30 @@ void write_in_place(const std::string& path, std::string_view content) {
 }
 
 // A signal that ends the program while a temporary file exists would leave
-// it behind. While one is written its name is kept here, where a handler can
-// reach it without allocating or locking; the handler removes the file and
-// ends the program as the signal would have. One write at a time holds it.
-std::mutex temporary_in_use;
+// it behind. While one is written its name and the thread that writes it are
+// kept here, where a handler can reach them without allocating or locking.
+// On the writing thread the handler removes the file and ends the program as
+// the signal would have. On another thread (the main one, while a thread of
+// its own writes) it cannot know how far the writer has got, nor whether the
+// name is complete yet: it says that the program is ending and waits for the
+// writer to remove its file, or to finish renaming it. One write at a time.
+std::mutex write_in_progress;
 char temporary_name[PATH_MAX + 32];
 std::atomic<bool> temporary_named{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
-
-constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+std::atomic<pid_t> temporary_writer{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
+              "read in a signal handler");
 
 extern "C" void remove_temporary_and_end(int sig) {
+  ending.store(true);
+  if (temporary_named.load() && temporary_writer.load() != ::gettid()) {
+    // A writer held up past ten seconds (a stalled disk) loses its file.
+    for (int ms = 0; ms < 10000 && temporary_named.load(); ++ms) {
+      const timespec step{0, 1000000};
+      ::nanosleep(&step, nullptr);
+    }
+  }
   if (temporary_named.load()) ::unlink(temporary_name);
   ::signal(sig, SIG_DFL);
   ::raise(sig);  // delivered with its default action once the handler returns
@@ -98,17 +113,16 @@ class EndingSignalsRemoveTemporary {
 // it is renamed or removed.
 class TemporaryName {
  public:
-  explicit TemporaryName(const std::string& name) : lock_(temporary_in_use) {
+  explicit TemporaryName(const std::string& name) {
+    temporary_writer.store(::gettid());
     std::memcpy(temporary_name, name.c_str(), name.size() + 1);
     temporary_named.store(true);
   }
-  ~TemporaryName() { temporary_named.store(false); }
+  ~TemporaryName() { forget(); }
   char* text() { return temporary_name; }
+  void forget() { temporary_named.store(false); }
   TemporaryName(const TemporaryName&) = delete;
   TemporaryName& operator=(const TemporaryName&) = delete;
-
- private:
-  std::lock_guard<std::mutex> lock_;
 };
 
 }  // namespace
@@ -131,6 +145,7 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   if (dir.size() > PATH_MAX) fail(path, std::strerror(ENAMETOOLONG), false);
+  const std::lock_guard<std::mutex> one_write(write_in_progress);
   const EndingSignalsRemoveTemporary handlers;
   TemporaryName name(dir + ".zakaran-XXXXXX");
   const char* tmp = name.text();
@@ -155,6 +170,13 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
     const int e = ok ? errno : saved;
     ::unlink(tmp);
     fail(path, std::strerror(e), true);
+  }
+  // An ending signal taken by another thread meanwhile: the earlier file
+  // stays, and that thread ends the program once the temporary is gone.
+  if (ending.load()) {
+    ::unlink(tmp);
+    name.forget();
+    for (;;) ::pause();
   }
   if (::rename(tmp, path.c_str()) != 0) {
     const int e = errno;

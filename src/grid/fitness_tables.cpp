@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/ending_signals.h"
 #include "core/error.h"
 #include "core/fp_mode.h"
 #include "core/memory.h"
@@ -47,6 +48,7 @@ void fill_tables(Tables& t, const std::vector<GridPoint>& grid_points, const std
   // may be filled in any order by any number of threads.
 #pragma omp parallel num_threads(threads > 0 ? threads : 1)
   {
+    leave_ending_signals_to_the_main_thread();
     set_flush_to_zero();
 #pragma omp for schedule(dynamic, 1)
     for (long d = 0; d < n_data; ++d) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/ending_signals.h"
 #include "search/combinations.h"
 #include "search/subset_workers.h"
 
@@ -126,6 +127,7 @@ void PieceWorkers::run(PieceSource& source, int threads, const PieceProgress& pr
 
 #pragma omp parallel num_threads(threads)
   {
+    leave_ending_signals_to_the_main_thread();
     const auto w = make_subset_worker(plan_, tables_, ks_);
     std::vector<std::uint8_t> flags(n_data + 1);
     std::vector<std::int16_t> subsets;

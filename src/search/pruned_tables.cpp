@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/ending_signals.h"
 #include "search/kernels.h"
 
 namespace zak {
@@ -146,7 +147,10 @@ std::vector<std::int32_t> similarity_order(const Tables& t, std::size_t block, i
   std::iota(ids.begin(), ids.end(), 0);
   TriedData d = tried_data(t);
 #pragma omp parallel num_threads(std::max(threads, 1))
-  order_on_team(t, block, ids, d);
+  {
+    leave_ending_signals_to_the_main_thread();
+    order_on_team(t, block, ids, d);
+  }
   return ids;
 }
 
@@ -170,6 +174,7 @@ PrunedTables::PrunedTables(const Tables& t, std::size_t block_size, int threads,
   // either on a busy machine.
 #pragma omp parallel num_threads(std::max(threads, 1))
   {
+    leave_ending_signals_to_the_main_thread();
     if (own_order) order_on_team(t, block, order, tried);
 #pragma omp single
     {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/ending_signals.h"
 #include "search/combinations.h"
 #include "search/piece_workers.h"
 #include "search/progress.h"
@@ -23,6 +24,7 @@ class CheckpointTimer {
   CheckpointTimer(const PieceWorkers& workers, const std::function<void(const SearchSnapshot&)>& save,
                   std::chrono::milliseconds every)
       : thread_([this, &workers, &save, every] {
+          leave_ending_signals_to_the_main_thread();
           std::unique_lock<std::mutex> lock(mutex_);
           while (!stop_) {
             if (wake_.wait_for(lock, every, [this] { return stop_; })) break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/ending_signals.h"
 #include "point_index.h"
 #include "random.h"
 
@@ -98,10 +99,14 @@ std::vector<Point5> relax(std::vector<Point5> pts, double r, int iterations, Mak
     }
     const double step = first_step_in_r * r * (1.0 - (1.0 - last_step_share) * it / std::max(iterations - 1, 1));
     moved = 0;
-#pragma omp parallel for schedule(static) reduction(max : moved) num_threads(threads_for(n))
-    for (int i = 0; i < n; ++i) {
-      next[i] = keep_inside(pts[i], relaxed(pts, i, lists.of(i), reach, step));
-      moved = std::max(moved, std::sqrt(chord2(next[i], at_lists[i])));
+#pragma omp parallel num_threads(threads_for(n))
+    {
+      leave_ending_signals_to_the_main_thread();
+#pragma omp for schedule(static) reduction(max : moved)
+      for (int i = 0; i < n; ++i) {
+        next[i] = keep_inside(pts[i], relaxed(pts, i, lists.of(i), reach, step));
+        moved = std::max(moved, std::sqrt(chord2(next[i], at_lists[i])));
+      }
     }
     pts.swap(next);
   }
@@ -148,10 +153,14 @@ std::vector<double> nearest_neighbour_angles(const std::vector<Point5>& points) 
   const PointIndex index(points);
   std::vector<double> out(points.size(), 0.0);
   const int n = static_cast<int>(points.size());
-#pragma omp parallel for schedule(static) num_threads(threads_for(n))
-  for (int i = 0; i < n; ++i) {
-    const int j = index.nearest(points[i], i);
-    if (j >= 0) out[i] = angular_distance(points[i], points[j]);
+#pragma omp parallel num_threads(threads_for(n))
+  {
+    leave_ending_signals_to_the_main_thread();
+#pragma omp for schedule(static)
+    for (int i = 0; i < n; ++i) {
+      const int j = index.nearest(points[i], i);
+      if (j >= 0) out[i] = angular_distance(points[i], points[j]);
+    }
   }
   return out;
 }
@@ -165,6 +174,7 @@ std::vector<int> locality_order(const std::vector<Point5>& points) {
   std::vector<int> near(static_cast<std::size_t>(n) * k);
 #pragma omp parallel num_threads(threads_for(n))
   {
+    leave_ending_signals_to_the_main_thread();
     std::vector<int> buf;
 #pragma omp for schedule(static)
     for (int i = 0; i < n; ++i) {
@@ -205,12 +215,16 @@ std::vector<std::vector<int>> neighbours_within(const std::vector<Point5>& point
   std::vector<std::vector<int>> out(n);
   // A little slack on the chord, then the exact angle decides.
   const double chord = chord_of_degrees(degrees) * (1 + 1e-9) + 1e-12;
-#pragma omp parallel for schedule(dynamic, 256)
-  for (int i = 0; i < n; ++i) {
-    index.within(points[i], chord, [&](int j, double) {
-      if (j != i && angular_distance(points[i], points[j]) <= degrees) out[i].push_back(j);
-    });
-    std::sort(out[i].begin(), out[i].end());
+#pragma omp parallel
+  {
+    leave_ending_signals_to_the_main_thread();
+#pragma omp for schedule(dynamic, 256)
+    for (int i = 0; i < n; ++i) {
+      index.within(points[i], chord, [&](int j, double) {
+        if (j != i && angular_distance(points[i], points[j]) <= degrees) out[i].push_back(j);
+      });
+      std::sort(out[i].begin(), out[i].end());
+    }
   }
 
   return out;

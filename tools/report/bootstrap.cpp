@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/ending_signals.h"
 #include "core/error.h"
 #include "core/fp_mode.h"
 #include "core/memory.h"
@@ -140,6 +141,7 @@ Bootstrap run_bootstrap(const BootstrapSettings& settings, const BootstrapJob& j
   std::atomic<int> finished{0};
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
   for (int r = 0; r < B; ++r) {
+    leave_ending_signals_to_the_main_thread();
     set_flush_to_zero();
     try {
       RandomGenerator subset_rng;

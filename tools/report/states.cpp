@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/ending_signals.h"
 #include "core/fp_mode.h"
 #include "grid/misfit.h"
 
@@ -53,6 +54,7 @@ StatesAnalysis find_states(const std::vector<Group>& groups, const JobData& data
   const long n_groups = static_cast<long>(G);
 #pragma omp parallel num_threads(threads > 0 ? threads : 1)
   {
+    leave_ending_signals_to_the_main_thread();
     set_flush_to_zero();
 #pragma omp for schedule(dynamic, 16)
     for (long g = 0; g < n_groups; ++g)
