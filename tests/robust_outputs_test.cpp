@@ -243,14 +243,15 @@ int wait_for(pid_t pid, bool stopped) {
 // hands a signal sent to the process to any of them, where the writer's
 // handler cannot stop the main thread's rename.
 std::string threads_taking(pid_t pid, int sig) {
+  const std::string main_thread = std::to_string(pid);
   std::string tids;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+  for (const auto& task : fs::directory_iterator("/proc/" + main_thread + "/task")) {
     const std::string tid = task.path().filename();
+    if (tid == main_thread) continue;
     const std::string status = test::read_file(task.path() / "status");
     const auto at = status.find("SigBlk:");
-    if (tid != std::to_string(pid) && (at == std::string::npos ||
-                                       !(std::stoull(status.substr(at + 7), nullptr, 16) >> (sig - 1) & 1)))
-      tids += " " + tid;
+    const unsigned long long blocked = at == std::string::npos ? 0 : std::stoull(status.substr(at + 7), nullptr, 16);
+    if (!(blocked >> (sig - 1) & 1)) tids += " " + tid;
   }
   return tids;
 }

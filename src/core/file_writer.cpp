@@ -151,6 +151,7 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   const char* tmp = name.text();
   const int fd = ::mkstemp(name.text());
   if (fd < 0) {
+    name.forget();
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     fail(path, std::string("cannot create a file in ").append(folder).append(": ").append(std::strerror(errno)), false);
   }
@@ -169,6 +170,7 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   if (::close(fd) != 0 || !ok) {
     const int e = ok ? errno : saved;
     ::unlink(tmp);
+    name.forget();
     fail(path, std::strerror(e), true);
   }
   // An ending signal taken by another thread meanwhile: the earlier file
@@ -181,6 +183,7 @@ void write_file(const std::filesystem::path& target, std::string_view content) {
   if (::rename(tmp, path.c_str()) != 0) {
     const int e = errno;
     ::unlink(tmp);
+    name.forget();
     fail(path, std::string("cannot rename into place: ") + std::strerror(e), false);
   }
 }

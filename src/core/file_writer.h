@@ -9,8 +9,11 @@
 //  - a symbolic link is followed: the file it names is the one replaced;
 //  - a signal that ends the program during the write (SIGHUP, SIGINT,
 //    SIGQUIT, SIGTERM, SIGXFSZ, where not ignored or handled) removes the
-//    temporary file first; only SIGKILL or a crash of the machine can leave
-//    one (.zakaran-XXXXXX beside the file), never mistaken for it.
+//    temporary file first, and the earlier file stays; only SIGKILL or a
+//    crash of the machine can leave one (.zakaran-XXXXXX beside the file),
+//    never mistaken for it. Other threads leave these signals to the main
+//    thread (core/ending_signals.h); a write on a thread of its own is
+//    stopped before its rename when the main thread takes one.
 #include <filesystem>
 #include <string_view>
 

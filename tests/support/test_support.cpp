@@ -87,6 +87,15 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& argv, c
     if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(out.c_str(), "w", stdout) ||
         !std::freopen(err.c_str(), "w", stderr))
       _exit(127);
+    // Every signal at its default and none blocked, as a shell starts a
+    // program, whatever the tests were started with: a shell's background
+    // job ignores SIGINT and SIGQUIT, and ignored signals stay ignored
+    // through exec.
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (before_exec) before_exec();
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

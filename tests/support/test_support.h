@@ -71,8 +71,9 @@ inline constexpr double no_time_limit = std::numeric_limits<double>::infinity();
 
 // Starts argv (argv[0] a path, or a name looked up in PATH) in `dir` with
 // standard input from /dev/null and standard output and error into the
-// files `out` and `err`. `before_exec` runs in the child (resource limits,
-// signal dispositions, environment).
+// files `out` and `err`, every signal at its default and unblocked.
+// `before_exec` runs in the child then (resource limits, signal
+// dispositions, environment).
 pid_t start_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                     const std::filesystem::path& out, const std::filesystem::path& err,
                     const std::function<void()>& before_exec = {});
