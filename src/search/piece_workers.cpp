@@ -23,11 +23,6 @@ PieceRange clipped(PieceRange r, std::int64_t total) {
   return r;
 }
 
-void add_hits(HitCounts& counts, std::vector<std::int32_t>& hits) {
-  for (std::int32_t g : hits) ++counts[static_cast<std::size_t>(g)];
-  hits.clear();
-}
-
 // Draws subsets first..end - 1 (pieces, from 0) into `out`, five entries apart.
 void draw_pieces(const SearchPlan& plan, std::size_t n_data, RandomGenerator& rng, PieceRange r,
                  std::vector<std::uint8_t>& flags, std::vector<std::int16_t>& out, const ExactRecords* exact) {
@@ -56,7 +51,7 @@ SearchCounts count_range(const SearchPlan& plan, const SearchTables& tables, Pie
       const PieceRange part{b, std::min(r.end, b + batch)};
       draw_pieces(plan, tables.n_data, rng, part, flags, subsets, nullptr);
       worker->drawn(subsets.data(), static_cast<std::size_t>(part.size()));
-      add_hits(out.hits, worker->hits);
+      worker->hits.add_to(out.hits);
     }
     out.subsets = r.size();
     return out;
@@ -65,7 +60,7 @@ SearchCounts count_range(const SearchPlan& plan, const SearchTables& tables, Pie
   for (std::int64_t j = r.begin; j < r.end; ++j) {
     const auto& p = prefixes[static_cast<std::size_t>(j)];
     worker->subtree(p[0], p[1], out.subsets, nullptr);
-    add_hits(out.hits, worker->hits);
+    worker->hits.add_to(out.hits);
   }
   return out;
 }
@@ -116,7 +111,7 @@ void PieceWorkers::run(PieceSource& source, int threads, const PieceProgress& pr
     std::int64_t now;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      add_hits(state_.counts.hits, w.hits);
+      w.hits.add_to(state_.counts.hits);
       state_.counts.subsets += subsets;
       state_.done.add(r);
       now = state_.counts.subsets;

@@ -60,7 +60,7 @@ template <int K, bool Focal>
 class PrunedWorker final : public SubsetWorker {
  public:
   PrunedWorker(const PrunedTables& t, const KernelSet& ks)
-      : t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_), room_(t), step_(room_.step) {
+      : SubsetWorker(t.n_grid), t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_), room_(t), step_(room_.step) {
     for (int j = 0; j < K; ++j) words_[static_cast<std::size_t>(j)] = MatchWords(t.words);
     for (int j = 2; j < K; ++j) sum_[static_cast<std::size_t>(j)].allocate(t.stride);  // levels 2 .. K - 1
     for (auto& b : bound_) {
@@ -71,7 +71,6 @@ class PrunedWorker final : public SubsetWorker {
     group_bound_.allocate(t.group_stride);
     std::fill(group_bound_.data(), group_bound_.data() + t.group_stride, PrunedTables::padding_bound);
     cache_epoch_.assign(t.block_stride, 0);
-    hits.reserve(2048);
   }
   ~PrunedWorker() override { t_.add_counted(counts_); }
 
@@ -235,7 +234,7 @@ class PrunedWorker final : public SubsetWorker {
     step_.last_group_max = t_.G(last);
     step_.last_match = t_.M(last);
     const std::int32_t best = ks_.pruned_best_point(step_, counts_);
-    if (best >= 0) hits.push_back(best);
+    if (best >= 0) hits.add(best);
   }
 
   template <int J, class Scored>

@@ -15,10 +15,9 @@ namespace {
 template <int K, bool Focal>
 class Worker final : public SubsetWorker {
  public:
-  Worker(const SearchTables& t, const KernelSet& ks) : t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_) {
+  Worker(const SearchTables& t, const KernelSet& ks) : SubsetWorker(t.n_grid), t_(t), ks_(ks), n_(static_cast<int>(t.n_data)), C_(n_) {
     for (auto& p : ps_) p.allocate(t.stride);
     for (auto& m : pm_) m.allocate(t.words);
-    hits.reserve(2048);
   }
 
   void subtree(int i1, int i2, std::int64_t& counter, const ExactRecords* exact) override {
@@ -44,7 +43,7 @@ class Worker final : public SubsetWorker {
       ks_.add_rows(sum, t_.F(e[0]), t_.F(e[1]), t_.stride);
       for (int j = 2; j < K - 1; ++j) ks_.add_rows(sum, sum, t_.F(e[j]), t_.stride);
       const std::size_t best = ks_.argmax_of_sum(sum, t_.F(e[K - 1]), t_.stride);
-      if (SearchTables::bit(match, best)) hits.push_back(static_cast<std::int32_t>(best));
+      if (SearchTables::bit(match, best)) hits.add(static_cast<std::int32_t>(best));
     }
   }
 
@@ -98,7 +97,7 @@ class Worker final : public SubsetWorker {
       // Without a grid point that matches every datum, no best point can count.
       if (ks_.and_any(pm, m, t_.words)) {
         const std::size_t best = ks_.argmax_of_sum(partial(), t_.F(il), t_.stride);
-        if (SearchTables::bit(pm, best) && SearchTables::bit(m, best)) hits.push_back(static_cast<std::int32_t>(best));
+        if (SearchTables::bit(pm, best) && SearchTables::bit(m, best)) hits.add(static_cast<std::int32_t>(best));
       }
       scored(counter);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // One thread's scoring of subsets on the padded 16-bit rows and match bits:
 // the subtrees of every combination and the drawn subsets of the random
-// search. Hits are listed as grid points and added by the caller.
+// search. Hits are kept as grid points with their counts and added by the caller.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "search/hit_list.h"
 #include "search/kernels.h"
 #include "search/search.h"
 #include "search/search_tables.h"
@@ -22,6 +23,7 @@ struct ExactRecords {
 
 class SubsetWorker {
  public:
+  explicit SubsetWorker(std::size_t n_grid) : hits(n_grid) {}
   virtual ~SubsetWorker() = default;
   // Every combination: the subtree of the subsets that begin with (i1, i2).
   // `counter` accounts for every subset of it; `exact`, when given, records
@@ -31,7 +33,7 @@ class SubsetWorker {
   virtual void drawn(const std::int16_t* subsets, std::size_t count) = 0;
 
   // 0-based grid points hit since the caller last took them.
-  std::vector<std::int32_t> hits;
+  HitList hits;
 };
 
 // Scratch rows for the plan's k and data type, made once per thread.
