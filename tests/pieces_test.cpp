@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/combinations.h"
+#include "search/hit_list.h"
 #include "search/kernels.h"
 #include "search/piece_workers.h"
 #include "search/pieces.h"
@@ -19,6 +20,42 @@
 
 namespace zak {
 namespace {
+
+// A piece's hits, as points with their counts: every hit is added, on
+// few points, through the table's growth and in a count for every point,
+// and the list is empty again for the next piece.
+TEST(HitList, AddsEveryHitOnceWhateverItsForm) {
+  struct Case {
+    std::size_t n_grid;
+    int distinct;  // points hit
+    int hits;
+  } const cases[] = {
+      {20000, 3, 50000},     // crowded onto few points
+      {20000, 1000, 20000},  // the table grown
+      {20000, 15000, 40000}, // a count for every point in its place
+      {300, 300, 5000},      // a small grid: the count for every point is smaller
+      {1, 1, 10},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 gen(7);
+    std::vector<std::int32_t> points(c.n_grid);
+    std::iota(points.begin(), points.end(), 0);
+    std::shuffle(points.begin(), points.end(), gen);
+    HitList list(c.n_grid);
+    HitCounts counts(c.n_grid, 2), want(c.n_grid, 2);  // counts of earlier pieces kept
+    for (int piece = 0; piece < 2; ++piece) {
+      for (int h = 0; h < c.hits; ++h) {
+        const std::int32_t g = points[gen() % static_cast<unsigned>(c.distinct)];
+        list.add(g);
+        ++want[static_cast<std::size_t>(g)];
+      }
+      list.add_to(counts);
+      EXPECT_EQ(counts, want) << c.n_grid << " points, " << c.distinct << " hit, piece " << piece;
+      list.add_to(counts);  // nothing left
+      EXPECT_EQ(counts, want) << c.n_grid << " points, " << c.distinct << " hit, piece " << piece;
+    }
+  }
+}
 
 SearchPlan plan_of(int k, bool focal, std::int32_t nrandom) {
   SearchPlan p;
