@@ -362,6 +362,33 @@ TEST(PrunedKernels, RowSumsWithBlockMaximaMatchPlainLoops) {
   }
 }
 
+// The flat-fitness check stops once it has decided, on any number of
+// threads: the choice must not depend on where the flat rows lie. Half of
+// the entries at their row's top or fewer keep the pruned form.
+TEST(SearchForms, FlatRowsDecideWhereverTheyLie) {
+  const char* before = std::getenv("ZAKARAN_SEARCH");
+  const std::string saved = before ? before : "";
+  unsetenv("ZAKARAN_SEARCH");
+  struct Case {
+    std::vector<int> flat_rows;  // of 8, every point at the row's top
+    SearchForm want;
+  } const cases[] = {
+      {{0, 1, 2, 3}, SearchForm::full},  // with the other rows' tops, past half
+      {{4, 5, 6, 7}, SearchForm::full},
+      {{0, 2, 5, 7}, SearchForm::full},
+      {{0, 1, 2}, SearchForm::pruned},
+      {{5, 6, 7}, SearchForm::pruned},
+      {{}, SearchForm::pruned},
+  };
+  for (const Case& c : cases) {
+    Tables t = random_tables({8, 6000, 201, 30, 0, 1});
+    for (int d : c.flat_rows) std::fill_n(t.fitness.get() + static_cast<std::size_t>(d) * t.n_grid, t.n_grid, 50);
+    for (int threads : {1, 3, 8})
+      EXPECT_EQ(chosen_search_form(t, threads), c.want) << c.flat_rows.size() << " flat rows, " << threads << " threads";
+  }
+  if (before) setenv("ZAKARAN_SEARCH", saved.c_str(), 1);
+}
+
 TEST(SearchForms, ChosenByTheEnvironmentOrByTheTables) {
   const char* before = std::getenv("ZAKARAN_SEARCH");
   const std::string saved = before ? before : "";

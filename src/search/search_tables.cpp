@@ -1,8 +1,10 @@
 #include "search/search_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -19,29 +21,44 @@ constexpr std::size_t pruned_from_points = 256;
 
 // Whether most points share their row's highest fitness (a flat weight
 // function): then most sums tie with the best one, every tie must be settled
-// by the points' numbers, and the bounds tell nothing.
-bool flat_fitness(const Tables& t) {
-  std::size_t at_top = 0;
-  for (std::size_t d = 0; d < t.n_data; ++d) {
-    const std::int8_t* f = t.fitness_row(d);
-    const std::int8_t top = *std::max_element(f, f + t.n_grid);
-    at_top += static_cast<std::size_t>(std::count(f, f + t.n_grid, top));
+// by the points' numbers, and the bounds tell nothing. The rows are shared by
+// the job's threads, and the count stops as soon as it has decided: past
+// half of all the entries, or short of half even if every row not yet
+// counted were all at its top (for most weight functions, after half of the
+// rows).
+bool flat_fitness(const Tables& t, int threads) {
+  const std::size_t entries = t.n_grid * t.n_data;
+  std::mutex m;
+  std::size_t at_top = 0, rows_left = t.n_data;  // guarded by m
+  std::atomic<bool> decided{false};
+  const auto n_rows = static_cast<std::ptrdiff_t>(t.n_data);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1))
+  for (std::ptrdiff_t d = 0; d < n_rows; ++d) {
+    if (decided.load(std::memory_order_relaxed)) continue;
+    const std::int8_t* f = t.fitness_row(static_cast<std::size_t>(d));
+    std::int8_t top = f[0];
+    for (std::size_t g = 1; g < t.n_grid; ++g) top = std::max(top, f[g]);
+    const auto n = static_cast<std::size_t>(std::count(f, f + t.n_grid, top));
+    std::lock_guard<std::mutex> lock(m);
+    at_top += n;
+    --rows_left;
+    if (2 * at_top > entries || 2 * (at_top + rows_left * t.n_grid) <= entries) decided = true;
   }
-  return 2 * at_top > t.n_grid * t.n_data;
+  return 2 * at_top > entries;
 }
 
 }  // namespace
 
-SearchForm chosen_search_form(const Tables& t) {
+SearchForm chosen_search_form(const Tables& t, int threads) {
   if (const char* forced = std::getenv("ZAKARAN_SEARCH")) {
     if (std::strcmp(forced, "full") == 0) return SearchForm::full;
     if (std::strcmp(forced, "pruned") == 0) return SearchForm::pruned;
   }
-  if (t.n_grid < pruned_from_points || t.n_data == 0 || flat_fitness(t)) return SearchForm::full;
+  if (t.n_grid < pruned_from_points || t.n_data == 0 || flat_fitness(t, threads)) return SearchForm::full;
   return SearchForm::pruned;
 }
 
-SearchTables::SearchTables(const Tables& t, int threads) : SearchTables(t, chosen_search_form(t), threads) {}
+SearchTables::SearchTables(const Tables& t, int threads) : SearchTables(t, chosen_search_form(t, threads), threads) {}
 
 SearchTables::SearchTables(SearchTables&&) noexcept = default;
 SearchTables::~SearchTables() = default;

@@ -35,8 +35,9 @@ enum class SearchForm {
 
 // The form for these tables: the one ZAKARAN_SEARCH names (full, pruned)
 // when set, else the pruned form unless the grid is too small or the
-// fitness too flat for its bounds to pass over much of it (docs/speed.md).
-SearchForm chosen_search_form(const Tables& tables);
+// fitness too flat for its bounds to pass over much of it (docs/speed.md),
+// that looked at on `threads` threads.
+SearchForm chosen_search_form(const Tables& tables, int threads = 1);
 
 // How the pruned form lays out the grid.
 struct PrunedLayout {
