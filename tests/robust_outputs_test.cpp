@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "search/checkpoint_file.h"
 #include "test_support.h"
 
 namespace zak {
@@ -281,6 +282,45 @@ TEST(Outputs, SignalDuringTheWriteLeavesNoTemporary) {
       EXPECT_EQ(test::writer_temporaries(d.path()), 0);
       EXPECT_EQ(d.read("kept.out"), earlier);
     }
+  }
+}
+
+// The checkpoint's own thread writes during the search, while the main
+// thread takes the signal: the writer removes its temporary file or finishes
+// its rename before the program ends by the signal, and the checkpoint is
+// whole, the earlier one or the next.
+TEST(Outputs, SignalDuringACheckpointOfItsOwnThreadLeavesNoTemporary) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    TempDir d, io;
+    const fs::path ex = fs::path(ZAKARAN_SOURCE_DIR) / "examples";
+    fs::copy_file(ex / "geological" / "faults.fdt", d.path() / "faults.fdt");
+    fs::copy_file(ex / "zak_array.txt", d.path() / "zak_array.txt");
+    fs::copy_file(ex / "grids" / "default.txt", d.path() / "grid.txt");
+    d.write("pref.txt", "grid.txt\n30\n100000000\nnone\n");
+    d.write("project.txt", "faults.fdt\nres.txt\n5\ng\n20000000\nF\n");  // seconds of search
+    const pid_t pid = start_stopping_at_sync(
+        d.path(), {ZAKARAN_EXE, "--threads", "2", "--checkpoint", "cp.txt", "--checkpoint-every", "1", "project.txt"},
+        io);
+    // The first checkpoint, on the main thread before the search; then the
+    // first of the search's, a second later.
+    int stop = wait_for(pid, true);
+    ASSERT_TRUE(stop != -1 && WIFSTOPPED(stop)) << stop << "\n" << io.read("err");
+    ::kill(pid, SIGCONT);
+    stop = wait_for(pid, true);
+    ASSERT_TRUE(stop != -1 && WIFSTOPPED(stop)) << stop << "\n" << io.read("err");
+    EXPECT_EQ(test::writer_temporaries(d.path()), 1);
+    const std::string before = d.read("cp.txt");
+    EXPECT_EQ(threads_taking(pid, sig), "");
+    ::kill(pid, sig);
+    ::kill(pid, SIGCONT);
+    const int end = wait_for(pid, false);
+    ASSERT_TRUE(WIFSIGNALED(end)) << end << "\n" << io.read("err");
+    EXPECT_EQ(WTERMSIG(end), sig);
+    EXPECT_EQ(test::writer_temporaries(d.path()), 0);
+    EXPECT_FALSE(d.exists("res.txt"));
+    const std::string job = test::lines_of(before).at(1).substr(4);  // "job <fingerprint>"
+    EXPECT_NO_THROW(read_checkpoint(d.path() / "cp.txt", job, 5000)) << d.read("cp.txt");
   }
 }
 
