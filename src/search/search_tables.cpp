@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/ending_signals.h"
 #include "search/kernels.h"
 #include "search/pruned_tables.h"
 
@@ -34,6 +35,7 @@ bool flat_fitness(const Tables& t, int threads) {
   const auto n_rows = static_cast<std::ptrdiff_t>(t.n_data);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1))
   for (std::ptrdiff_t d = 0; d < n_rows; ++d) {
+    leave_ending_signals_to_the_main_thread();
     if (decided.load(std::memory_order_relaxed)) continue;
     const std::int8_t* f = t.fitness_row(static_cast<std::size_t>(d));
     std::int8_t top = f[0];

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/ending_signals.h"
+
 namespace zak::stress {
 
 namespace {
@@ -46,11 +48,18 @@ PointIndex::PointIndex(const std::vector<Point5>& points, int leaf_size)
   for (int i = 0; i < n; ++i) ids_[i] = i;
   nodes_.resize(node_count(n, leaf_size_));
 #pragma omp parallel num_threads(threads_for(n))
+  {
+    leave_ending_signals_to_the_main_thread();
 #pragma omp single
-  build(0, 0, n, -1);
+    build(0, 0, n, -1);
+  }
   for (int s = 0; s < n; ++s) slot_[ids_[s]] = s;
-#pragma omp parallel for schedule(static) num_threads(threads_for(n))
-  for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
+#pragma omp parallel num_threads(threads_for(n))
+  {
+    leave_ending_signals_to_the_main_thread();
+#pragma omp for schedule(static)
+    for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
+  }
   refit_boxes();
 }
 
@@ -115,8 +124,12 @@ void PointIndex::fit(int id) {
 
 void PointIndex::refit(const std::vector<Point5>& points) {
   const int n = size();
-#pragma omp parallel for schedule(static) num_threads(threads_for(n))
-  for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
+#pragma omp parallel num_threads(threads_for(n))
+  {
+    leave_ending_signals_to_the_main_thread();
+#pragma omp for schedule(static)
+    for (int s = 0; s < n; ++s) pts_[s] = points[ids_[s]];
+  }
   refit_boxes();
 }
 
@@ -137,6 +150,7 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
   table.offsets.assign(n + 1, 0);
 #pragma omp parallel num_threads(threads_for(n))
   {
+    leave_ending_signals_to_the_main_thread();
     std::vector<int> near, stack;
 #pragma omp for schedule(dynamic, 1)
     for (int g = 0; g < groups; ++g) {
@@ -179,6 +193,7 @@ NeighbourTable PointIndex::neighbour_table(double r) const {
   table.items.resize(table.offsets[n]);
 #pragma omp parallel for schedule(static) num_threads(threads_for(n))
   for (int g = 0; g < groups; ++g) {
+    leave_ending_signals_to_the_main_thread();
     std::size_t at = 0;
     for (int l = g * group; l < std::min<int>(leaves.size(), (g + 1) * group); ++l)
       for (int s = nodes_[leaves[l]].begin; s < nodes_[leaves[l]].end; ++s) {
