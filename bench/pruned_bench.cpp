@@ -256,6 +256,19 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
               o.data, o.grid_points, full_bytes / 1048576.0, pruned_bytes / 1048576.0, p.fitness.size / 1048576.0,
               p.match_bits.size * 8 / 1048576.0, p.extra_bytes() / 1048576.0,
               100.0 * static_cast<double>(p.extra_bytes()) / static_cast<double>(full.fitness16.size * 2));
+
+  // The choice of the form (its check for a flat fitness) beside the
+  // working copy it leads to, on one thread and on all.
+  const int runs = std::max(o.repeat, 3);
+  SearchForm chosen = SearchForm::full;
+  const double choose1 = best_seconds(runs, [&] { chosen = chosen_search_form(job.tables, 1); });
+  const double chooseN = best_seconds(runs, [&] { chosen = chosen_search_form(job.tables, o.threads); });
+  const double copy1 = best_seconds(runs, [&] { SearchTables(job.tables, SearchForm::pruned, 1); });
+  const double copyN = best_seconds(runs, [&] { SearchTables(job.tables, SearchForm::pruned, o.threads); });
+  std::printf("  choice of the form (%s): %.3f ms on 1 thread, %.3f ms on %d, %.1f %% / %.1f %% of the pruned\n"
+              "  working copy's %.2f / %.2f ms\n",
+              chosen == SearchForm::pruned ? "pruned" : "full", 1e3 * choose1, 1e3 * chooseN, o.threads,
+              100 * choose1 / copy1, 100 * chooseN / copyN, 1e3 * copy1, 1e3 * copyN);
 }
 
 }  // namespace zak

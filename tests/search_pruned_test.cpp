@@ -363,7 +363,7 @@ TEST(PrunedKernels, RowSumsWithBlockMaximaMatchPlainLoops) {
 }
 
 // The flat-fitness check stops once it has decided, on any number of
-// threads: the choice must not depend on where the flat rows lie. Half of
+// threads (one a MiB of fitness): the choice must not depend on where the flat rows lie. Half of
 // the entries at their row's top or fewer keep the pruned form.
 TEST(SearchForms, FlatRowsDecideWhereverTheyLie) {
   const char* before = std::getenv("ZAKARAN_SEARCH");
@@ -381,7 +381,7 @@ TEST(SearchForms, FlatRowsDecideWhereverTheyLie) {
       {{}, SearchForm::pruned},
   };
   for (const Case& c : cases) {
-    Tables t = random_tables({8, 6000, 201, 30, 0, 1});
+    Tables t = random_tables({8, 400000, 201, 30, 0, 1});  // 3 MiB: a team of up to 3
     for (int d : c.flat_rows) std::fill_n(t.fitness.get() + static_cast<std::size_t>(d) * t.n_grid, t.n_grid, 50);
     for (int threads : {1, 3, 8})
       EXPECT_EQ(chosen_search_form(t, threads), c.want) << c.flat_rows.size() << " flat rows, " << threads << " threads";

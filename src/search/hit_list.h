@@ -51,10 +51,10 @@ class HitList {
   void grow();
 
   std::size_t n_grid_;
-  std::vector<Slot> slots_;            // a power of two of them, at most half used
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
   std::size_t used_ = 0;
-  unsigned shift_ = 0;                 // 32 - log2(slots)
-  std::vector<std::uint32_t> dense_;   // in place of the slots, for this piece
+  unsigned shift_ = 0;                // 32 - log2(slots)
+  std::vector<std::uint32_t> dense_;  // in place of the slots, for this piece
 };
 
 }  // namespace zak

@@ -33,7 +33,11 @@ bool flat_fitness(const Tables& t, int threads) {
   std::size_t at_top = 0, rows_left = t.n_data;  // guarded by m
   std::atomic<bool> decided{false};
   const auto n_rows = static_cast<std::ptrdiff_t>(t.n_data);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1))
+  // One thread for each MiB of fitness at most: a small table is read
+  // faster than a team is woken.
+  const int team =
+      static_cast<int>(std::clamp<std::size_t>(entries >> 20, 1, static_cast<std::size_t>(std::max(threads, 1))));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
   for (std::ptrdiff_t d = 0; d < n_rows; ++d) {
     leave_ending_signals_to_the_main_thread();
     if (decided.load(std::memory_order_relaxed)) continue;
