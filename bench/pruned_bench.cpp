@@ -130,6 +130,35 @@ double cores_available(int threads) {
   return threads * one / spin(threads);
 }
 
+// The same for vector work: the search's own kernel of sums and block
+// maxima over rows of each thread's own, small enough for its L1 cache.
+// Where many cores running vector code slow each other down, this is the
+// ceiling of any kernel-bound search's scaling.
+double vector_cores_available(int threads) {
+  const KernelSet& ks = kernels();
+  auto spin = [&ks](int team) {
+    const auto t0 = std::chrono::steady_clock::now();
+    long sink = 0;
+#pragma omp parallel num_threads(team) reduction(+ : sink)
+    {
+      constexpr std::size_t n = 4096;
+      std::vector<std::int16_t> a(n, 1), b(n, 2), dst(n), top(n / 64);
+      for (long r = 0; r < 200000; ++r) {
+        ks.add_rows_max(dst.data(), top.data(), a.data(), b.data(), n, 64);
+        a[static_cast<std::size_t>(r) % n] ^= 1;
+      }
+      sink += top[0];
+    }
+    volatile long keep = sink;
+    (void)keep;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  // The best of three of each: a short loop on a shared machine is noisy.
+  auto best = [&spin](int team) { return std::min({spin(team), spin(team), spin(team)}); };
+  const double one = best(1);
+  return threads * one / best(threads);
+}
+
 struct FormRun {
   double one = 0, all = 0;  // seconds on one thread and on all
   PrunedCounts counts;      // of the one-thread run
@@ -149,6 +178,9 @@ void pruned_bench(const PrunedBenchOptions& o, Console& console) {
               "  (threads x the all-threads time); touched: points summed per subset / n_grid (the full scan: 100 %%)\n");
   std::printf("  cores the machine gives this run now: %.1f of %d (a loop of arithmetic on one thread and on all)\n",
               cores_available(o.threads), o.threads);
+  std::printf("  and for vector work: %.1f of %d (the search's %s kernel of sums and block maxima on rows of\n"
+              "  each thread's own, on one thread and on all: the most linear scaling a kernel-bound search gets here)\n",
+              vector_cores_available(o.threads), o.threads, kernels().name);
   const RandomGenerator unused;
   for (DataKind kind : {DataKind::geological, DataKind::focal})
     for (int tool_order = 0; tool_order < 2; ++tool_order) {
