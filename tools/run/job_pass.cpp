@@ -56,28 +56,28 @@ std::string data_name(const import::ImportedData& d) {
   return d.kind == DataKind::focal ? "data.fmd" : "data.fdt";
 }
 
-PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& bar) {
+PassOutcome run_pass(const fs::path& folder, const PassPlan& plan, ProgressBar& bar) {
   PassOutcome out;
-  const std::string data = data_name(*spec.data);
-  const bool focal = spec.data->kind == DataKind::focal;
+  const std::string data = data_name(*plan.data);
+  const bool focal = plan.data->kind == DataKind::focal;
 
   // The job's files, each through the module of its format.
-  import::write_imported(*spec.data, (folder / data).string());
+  import::write_imported(*plan.data, (folder / data).string());
   out.files = {data, import::default_extra_path(data)};
-  write_file(folder / weights_name, spec.weights_text);
-  write_file(folder / grid_name, spec.grid_text);
-  write_file(folder / "pref.txt", pref_file_text(grid_name, spec.threshold, spec.search.iteration_limit, "none"));
+  write_file(folder / weights_name, plan.weights_text);
+  write_file(folder / grid_name, plan.grid_text);
+  write_file(folder / "pref.txt", pref_file_text(grid_name, plan.threshold, plan.search.iteration_limit, "none"));
   Project project;
   project.data_file = data;
   project.save_file = results_name;
-  project.k = static_cast<std::int8_t>(spec.k);
+  project.k = static_cast<std::int8_t>(plan.k);
   project.data_type_word = focal ? "s" : "g";
-  project.random_count = spec.search.random_subsets;
+  project.random_count = plan.search.random_subsets;
   project.clock_seed = false;
   write_file(folder / project_name, project_file_text(project));
   out.files.insert(out.files.end(), {project_name, "pref.txt", weights_name, grid_name});
 
-  const std::int64_t entries = static_cast<std::int64_t>(spec.data->size()) * (focal ? 2 : 1);
+  const std::int64_t entries = static_cast<std::int64_t>(plan.data->size()) * (focal ? 2 : 1);
   {
     InFolder here(folder);
     // The job as plain zakaran reads it: from its project file.
@@ -86,12 +86,12 @@ PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& 
     std::ostream quiet(&nothing);
     Console console(quiet);
     const SearchProgress progress = [&](std::int64_t done, std::int64_t total) { bar.update(done, total); };
-    bar.begin("search", search_text(spec.search, entries, spec.k, focal) + " on " + grouped(spec.n_grid) +
-                            " grid points, " + std::to_string(spec.threads) +
-                            (spec.threads == 1 ? " thread" : " threads"));
+    bar.begin("search", search_text(plan.search, entries, plan.k, focal) + " on " + grouped(plan.n_grid) +
+                            " grid points, " + std::to_string(plan.threads) +
+                            (plan.threads == 1 ? " thread" : " threads"));
     try {
       JobOptions options;
-      options.threads = spec.threads;
+      options.threads = plan.threads;
       options.progress = &progress;
       run_job(job, fs::current_path().string(), options, console);
     } catch (const Error& e) { throw job_error(e); }
@@ -103,12 +103,12 @@ PassOutcome run_pass(const fs::path& folder, const PassSpec& spec, ProgressBar& 
     o.grid = grid_name;
     o.data = data;
     o.weights = weights_name;
-    o.threads = spec.threads;
-    o.bootstrap = spec.bootstrap;
+    o.threads = plan.threads;
+    o.bootstrap = plan.bootstrap;
     const report::ReplicateProgress replicates = [&](int done, int total) { bar.update(done, total); };
     o.bootstrap_progress = &replicates;
-    if (spec.bootstrap > 0)
-      bar.begin("report", "stress states, and " + std::to_string(spec.bootstrap) + " bootstrap replicates of " +
+    if (plan.bootstrap > 0)
+      bar.begin("report", "stress states, and " + std::to_string(plan.bootstrap) + " bootstrap replicates of " +
                               grouped(o.subsets) + " random subsets each");
     else
       bar.begin("report", "stress states");

@@ -25,7 +25,7 @@ inline constexpr const char* figure_name = "report.png";
 // "data.fmd" or "data.fdt".
 std::string data_name(const import::ImportedData& d);
 
-struct PassSpec {
+struct PassPlan {
   const import::ImportedData* data = nullptr;
   int k = 5;
   std::int32_t threshold = 30;
@@ -45,6 +45,6 @@ struct PassOutcome {
 // Writes the job into `folder` (an empty folder), runs it there and reports
 // it; the step lines and the search's progress go to `bar`. The current
 // directory is the folder while the job runs, as for plain zakaran.
-PassOutcome run_pass(const std::filesystem::path& folder, const PassSpec& spec, ProgressBar& bar);
+PassOutcome run_pass(const std::filesystem::path& folder, const PassPlan& plan, ProgressBar& bar);
 
 }  // namespace zak::run

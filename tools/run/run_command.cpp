@@ -138,17 +138,17 @@ void run_command(const RunOptions& o, const fs::path& program_dir, InterruptGuar
   std::fprintf(log, "grid: %s\n", grid.what.c_str());
   ProgressBar bar(log, terminal);
 
-  PassSpec spec;
-  spec.data = &data;
-  spec.k = o.k;
-  spec.threshold = o.threshold;
-  spec.grid_text = grid.text;
-  spec.n_grid = grid.n;
-  spec.weights_text = read_bytes(shared.weights);
-  spec.search = search;
-  spec.threads = threads;
-  spec.bootstrap = o.bootstrap;
-  const PassOutcome first = run_pass(folder.staging(), spec, bar);
+  PassPlan plan;
+  plan.data = &data;
+  plan.k = o.k;
+  plan.threshold = o.threshold;
+  plan.grid_text = grid.text;
+  plan.n_grid = grid.n;
+  plan.weights_text = read_bytes(shared.weights);
+  plan.search = search;
+  plan.threads = threads;
+  plan.bootstrap = o.bootstrap;
+  const PassOutcome first = run_pass(folder.staging(), plan, bar);
   std::vector<std::string> entries_written = first.files;
 
   std::string summary = states_text(first.report.analysis, "Stress states");
@@ -162,7 +162,7 @@ void run_command(const RunOptions& o, const fs::path& program_dir, InterruptGuar
       for (const report::StressState& s : states)
         centres.push_back({s.axes.s1_trend, s.axes.s1_plunge, s.axes.s3_trend, s.axes.s3_plunge, s.axes.phi});
       const auto points = stress::local_grid(centres, refine_radius, refine_points);
-      PassSpec refined = spec;
+      PassPlan refined = plan;
       // Replicates of the refined pass could only choose among tensors within
       // the radius of the states: their cones would show the caps, not the
       // data. The first pass's cones stand.
