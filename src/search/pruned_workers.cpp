@@ -75,14 +75,7 @@ class PrunedWorker final : public SubsetWorker {
   ~PrunedWorker() override { t_.add_counted(counts_); }
 
   void subtree(int i1, int i2, std::int64_t& counter, const ExactRecords* exact) override {
-    if (exact) {
-      const std::int64_t every = exact->every;
-      run(i1, i2, counter, [exact, every](std::int64_t c) {
-        if (c % every == 0) exact->record(c);
-      });
-    } else {
-      run(i1, i2, counter, [](std::int64_t) {});
-    }
+    with_exact_records(exact, [&](auto&& scored) { run(i1, i2, counter, scored); });
   }
 
   // Each subset on its own: the prefix is its first k - 1 rows, summed where

@@ -21,14 +21,7 @@ class Worker final : public SubsetWorker {
   }
 
   void subtree(int i1, int i2, std::int64_t& counter, const ExactRecords* exact) override {
-    if (exact) {
-      const std::int64_t every = exact->every;
-      run(i1, i2, counter, [exact, every](std::int64_t c) {
-        if (c % every == 0) exact->record(c);
-      });
-    } else {
-      run(i1, i2, counter, [](std::int64_t) {});
-    }
+    with_exact_records(exact, [&](auto&& scored) { run(i1, i2, counter, scored); });
   }
 
   void drawn(const std::int16_t* subsets, std::size_t count) override {

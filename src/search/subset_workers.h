@@ -21,6 +21,21 @@ struct ExactRecords {
   std::function<void(std::int64_t)> record;
 };
 
+// Calls run(scored) with the callback a subtree's walk gives each scored
+// subset's counter: the records `exact` asks for, or (without it) nothing,
+// so that the walk's loop carries no test when no record is wanted.
+template <class Run>
+void with_exact_records(const ExactRecords* exact, Run&& run) {
+  if (exact) {
+    const std::int64_t every = exact->every;
+    run([exact, every](std::int64_t c) {
+      if (c % every == 0) exact->record(c);
+    });
+  } else {
+    run([](std::int64_t) {});
+  }
+}
+
 class SubsetWorker {
  public:
   explicit SubsetWorker(std::size_t n_grid) : hits(n_grid) {}
